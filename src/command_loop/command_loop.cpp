@@ -1,0 +1,180 @@
+// The main menu and the dispatch of its 29 command keys.
+#include "command_loop/command_loop.hpp"
+
+#include "associations/associations.hpp"
+#include "command_loop/lists.hpp"
+#include "command_loop/save_files.hpp"
+#include "index/hash_command.hpp"
+#include "os_services/text_file_menu.hpp"
+#include "platform/format.hpp"
+#include "review/note_reviewer.hpp"
+#include "search/cross_search.hpp"
+#include "search/word_search.hpp"
+
+namespace mirdan {
+
+namespace {
+
+// The four lines before the title name the maker; the fourth is followed by an empty line.
+constexpr const char* kBanner =
+    "MIRDAN, rebuilt for today's POSIX terminals\n"
+    "from a small MS-DOS program of the same name,\n"
+    "by the MIRDAN developers, in C++.\n"
+    "Free to use, to study and to share.\n"
+    "\n"
+    "MIRDAN text management facility Version 2.00E\n"
+    "Sentences found through small sentence indexes,\n"
+    "kept with references to where they were found.\n";
+
+constexpr const char* kMenuLabels =
+    " w-add word to list"  "  f-add file to list" "  c-cross search    " "  g-go; mir search\n"
+    " m-manual mode     "  "  a-auto mode       " "  n-name save files " "  r-archive result\n"
+    " *-use results     "  "  s-start over      " "  $-operating system" "  L-execute TAVROKE\n"
+    " @-set ASSOCIATIONS"  "  h-hash/rehash     " "  b-begin extract   " "  q-quit          \n";
+
+enum class Next { menu, key, quit };
+
+template <typename Entries>
+void draw_list(Console& console, const Entries& entries, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i % 3 == 0) console.write("\n");
+        print(console, "%22s", entries[static_cast<std::size_t>(i)].c_str());
+    }
+    console.write("\n\n");
+}
+
+void not_a_command(Console& console) {
+    console.write("..not a command..\r");
+    console.pause();
+}
+
+void list_is_full(Console& console) {
+    console.write("list is full\n");
+    for (int i = 0; i < 3; ++i) console.pause();
+}
+
+void start_over(RunState& state) {
+    SearchParameters& p = state.params;
+    for (WordEntry& w : p.words) w.clear();
+    for (FileEntry& f : p.files) f.clear();
+    p.word_count = 0;
+    p.file_count = 0;
+    p.use_results = false;
+    p.known.clear();
+    state.names.save_file.assign("$AVE-1T.TMP");
+    state.names.note_file.assign("$AVE-1T.---");
+}
+
+Next run_command(Console& console, RunState& state, unsigned char key) {
+    SearchParameters& p = state.params;
+    switch (key) {
+    case 'W': case 'w':
+        if (p.word_count >= SearchParameters::kListCapacity) {
+            list_is_full(console);
+        } else {
+            word_entry(console, p.words[static_cast<std::size_t>(p.word_count)]);
+            ++p.word_count;
+        }
+        return Next::menu;
+    case 'F': case 'f':
+        if (p.file_count >= SearchParameters::kListCapacity) {
+            list_is_full(console);
+        } else {
+            p.file_count = static_cast<std::int16_t>(
+                p.file_count + file_entry(console, p.files[static_cast<std::size_t>(p.file_count)]));
+        }
+        return Next::menu;
+    case 'C': case 'c':
+        search::cross_search(console, state);
+        return Next::menu;
+    case 'G': case 'g':
+        search::word_search(console, state);
+        return Next::menu;
+    case 'M': case 'm':
+        p.review_mode = search::ReviewMode::manual;
+        console.write("..manual mode ..\r");
+        console.pause();
+        return Next::key;
+    case 'A': case 'a':
+        console.write("..on automatic..\r");
+        console.pause();
+        p.review_mode = search::ReviewMode::automatic;
+        return Next::key;
+    case 'N': case 'n':
+        name_save_files(console, state);
+        return Next::menu;
+    case 'R': case 'r':
+        return archive_result(console, state) ? Next::key : Next::menu;
+    case '*':
+        state.names.cross_index.assign(kResultsIndexName);
+        p.use_results = true;
+        return Next::key;
+    case 'S': case 's':
+        start_over(state);
+        return Next::menu;
+    case '$':
+        os_services::text_file_menu(console);
+        return Next::menu;
+    case 'L': case 'l':
+        review::review_note_file(console, state.names.note_file.view());
+        return Next::menu;
+    case '@':
+        associations::associations_command(console, state);
+        return Next::menu;
+    case 'H': case 'h': {
+        // The name goes into the entry just past the list, which the file count leaves out.
+        FileEntry& entry = p.files[static_cast<std::size_t>(p.file_count)];
+        file_entry(console, entry);
+        return index::rehash_text_file(console, entry.view()) ? Next::key : Next::menu;
+    }
+    case 'B': case 'b':
+        index::begin_extract(console, state.names.result_text.view(),
+                             state.names.previous_result.view());
+        return Next::key;
+    case 'Q': case 'q':
+        console.write("\x1b[37m");
+        return Next::quit;
+    default:
+        not_a_command(console);
+        return Next::key;
+    }
+}
+
+}  // namespace
+
+void draw_main_menu(Console& console, const RunState& state) {
+    const SearchParameters& p = state.params;
+    console.write("\x1b[2J");
+    console.write("\x1b[32mFILES TO LOOK IN\x1b[37m");
+    draw_list(console, p.files, p.file_count);
+    console.write("\x1b[32mWORDS TO LOOK FOR\x1b[37m");
+    draw_list(console, p.words, p.word_count);
+    print(console, "\x1b[35mSAVE FILE IS  \x1b[37m%s\n", state.names.save_file.c_str());
+    print(console, "\x1b[35mNOTE FILE IS  \x1b[37m%s\n", state.names.note_file.c_str());
+    print(console, "\x1b[35mCROSSFILE WAS \x1b[37m%s\n", state.names.cross_file.c_str());
+    print(console, "\x1b[35mASSOCIATIONS  \x1b[37m%s\n\n", state.associations_label.c_str());
+    console.write("\x1b[33mESTABLISH SEARCH PARAMETERS:\n");
+    console.write(kMenuLabels);
+    console.write("\x1b[35m");
+}
+
+int run_command_loop(Console& console, RunState& state) {
+    console.write(kBanner);
+    console.pause();
+    console.pause();
+    for (;;) {
+        draw_main_menu(console, state);
+        Next next;
+        do {
+            next = run_command(console, state, console.read_key());
+        } while (next == Next::key);
+        if (next == Next::quit) return 0;
+    }
+}
+
+int run_command_loop(Console& console) {
+    RunState state;
+    return run_command_loop(console, state);
+}
+
+}  // namespace mirdan

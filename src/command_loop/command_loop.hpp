@@ -1,0 +1,18 @@
+// The spine of the program: banner, main menu, one-key commands, until quit.
+#pragma once
+
+#include "command_loop/run_state.hpp"
+#include "platform/console.hpp"
+
+namespace mirdan {
+
+// Prints the banner, then draws the menu and runs commands until Q; returns the exit status 0.
+// Fatal errors and the end of input arrive as exceptions (platform/program_exit.hpp).
+int run_command_loop(Console& console);
+
+// One run of the loop over a state the caller owns (tests look at it afterwards).
+int run_command_loop(Console& console, RunState& state);
+
+void draw_main_menu(Console& console, const RunState& state);
+
+}  // namespace mirdan

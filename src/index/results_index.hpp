@@ -1,0 +1,15 @@
+// The results index: every collected signature the association map lets through, sorted by
+// first letter, sum nibble and length nibble, once each, then the end marker.
+#pragma once
+
+#include <string_view>
+
+#include "index/signature_map.hpp"
+#include "platform/console.hpp"
+
+namespace mirdan::index {
+
+void write_results_index(Console& console, const SignatureMap& signatures,
+                         const SignatureMap& associations, std::string_view name);
+
+}  // namespace mirdan::index

@@ -1,0 +1,25 @@
+// Word signatures: the upper-case first letter and one byte packing the letter count (low
+// nibble) with the letter-code sum modulo 16 (high nibble), and the stop-word list.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console.hpp"
+
+namespace mirdan::index {
+
+// (count OR ((sum AND 15) << 4)) AND 0xFF: counts above 15 spill into the sum nibble by OR.
+constexpr unsigned char signature_byte(unsigned count, unsigned sum) {
+    return static_cast<unsigned char>((count | ((sum & 15u) << 4)) & 0xFFu);
+}
+
+// True when the upper-case word is one of the 90 stop words, which never enter an index.
+bool is_stop_word(std::string_view upper_word);
+
+// The search side: every character of the NUL-terminated word counts; its letters are
+// upper-cased in place (the word-list entry keeps that form) and "\n\n" goes to the console.
+// The first letter of the signature is word[0] after the call.
+unsigned char search_word_signature(Console& console, char* word);
+
+}  // namespace mirdan::index

@@ -1,0 +1,30 @@
+// The signature map and the association map: 512 16-bit words seen as 32 rows of 16. The
+// signature (first letter f, byte s) is bit (s & 15) of word (s >> 4) of row (f - 0x40).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace mirdan::index {
+
+using SignatureMap = std::array<std::uint16_t, 512>;
+
+// Sets the signature's bit; a first byte with no row (outside 0x40 to 0x5F) is ignored.
+inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned char sig) {
+    if (first < 0x40 || first > 0x5F) return;
+    map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] |=
+        static_cast<std::uint16_t>(1u << (sig & 15));
+}
+
+inline bool has_signature(const SignatureMap& map, unsigned char first, unsigned char sig) {
+    if (first < 0x40 || first > 0x5F) return false;
+    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
+}
+
+// Sets count words starting at words to value (0 or 0xFFFF).
+inline void fill_map_words(std::uint16_t* words, std::size_t count, std::uint16_t value) {
+    for (std::size_t i = 0; i < count; ++i) words[i] = value;
+}
+
+}  // namespace mirdan::index

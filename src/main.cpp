@@ -1,0 +1,21 @@
+// MIRDAN's entry point: the command loop on the process's own terminal. Every way the program
+// ends comes back here, so open files are closed by their owners and the terminal restored.
+#include "command_loop/command_loop.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/terminal_console.hpp"
+
+int main() {
+    mirdan::TerminalConsole console;
+    try {
+        return mirdan::run_command_loop(console);
+    } catch (const mirdan::EndOfInput&) {
+        try {
+            console.write("\x1b[37m");
+        } catch (const mirdan::ProgramExit& e) {
+            return e.status();
+        }
+        return 0;
+    } catch (const mirdan::ProgramExit& e) {
+        return e.status();
+    }
+}

@@ -1,0 +1,10 @@
+// The $ command: create, edit and delete text files and list the directory, through child programs.
+#pragma once
+
+#include "platform/console.hpp"
+
+namespace mirdan::os_services {
+
+void text_file_menu(Console& console);
+
+}  // namespace mirdan::os_services

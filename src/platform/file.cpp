@@ -1,0 +1,278 @@
+// File descriptors, directory lookups and the text-mode translation.
+#include "platform/file.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace mirdan {
+
+namespace {
+
+struct WriteFault {
+    std::string fragment;
+    long budget = -1;   // bytes still allowed; -1 when no fault is armed
+};
+WriteFault& write_fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+// Writes all of data, or fails; a fault armed for this name cuts the write short.
+bool write_all(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
+    WriteFault& fault = write_fault();
+    bool faulty = fault.budget >= 0 && name.find(fault.fragment) != std::string::npos;
+    if (faulty) {
+        std::size_t allowed = static_cast<std::size_t>(fault.budget);
+        if (n > allowed) {
+            if (allowed > 0 && !write_all(fd, std::string(), data, allowed)) return false;
+            fault.budget = 0;
+            errno = ENOSPC;
+            return false;
+        }
+        fault.budget -= static_cast<long>(n);
+    }
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+std::pair<std::string, std::string> split_path(std::string_view name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return {".", std::string(name)};
+    std::string_view dir = slash == 0 ? std::string_view("/") : name.substr(0, slash);
+    return {std::string(dir), std::string(name.substr(slash + 1))};
+}
+
+int open_matching(std::string_view name, int flags, mode_t perm) {
+    std::string exact(name);
+    int fd = ::open(exact.c_str(), flags | O_CLOEXEC, perm);
+    if (fd < 0 && errno == ENOENT) {
+        std::string found = find_file(name);
+        if (!found.empty()) fd = ::open(found.c_str(), flags | O_CLOEXEC, perm);
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::string find_file(std::string_view name) {
+    if (name.empty()) return {};
+    std::string exact(name);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    auto [dir, base] = split_path(name);
+    if (base.empty()) return {};
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+            found = (dir == "." && name.find('/') == std::string_view::npos)
+                        ? std::string(e->d_name)
+                        : std::string(name.substr(0, name.size() - base.size())) + e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool file_exists(std::string_view name) { return !find_file(name).empty(); }
+
+bool remove_file(std::string_view name) {
+    std::string found = find_file(name);
+    return !found.empty() && ::unlink(found.c_str()) == 0;
+}
+
+bool rename_file(std::string_view from, std::string_view to) {
+    std::string source = find_file(from);
+    if (source.empty()) return false;
+    std::string existing = find_file(to);
+    if (!existing.empty() && existing != source) return false;
+    std::string target(to);
+    // link() refuses an existing target atomically; where links are not supported, fall back
+    // to rename after the check above.
+    if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0;
+    if (errno == EEXIST) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+namespace fault {
+void fail_writes_after(std::string_view fragment, long bytes) {
+    write_fault().fragment = std::string(fragment);
+    write_fault().budget = bytes;
+}
+void clear() { write_fault() = WriteFault(); }
+}  // namespace fault
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept { *this = std::move(other); }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        mode_ = other.mode_;
+        kind_ = other.kind_;
+        buf_ = std::move(other.buf_);
+        buf_start_ = other.buf_start_;
+        pos_ = other.pos_;
+        len_ = other.len_;
+        at_eof_ = other.at_eof_;
+        failed_ = other.failed_;
+        name_ = std::move(other.name_);
+        other.reset();
+    }
+    return *this;
+}
+
+void File::reset() {
+    buf_start_ = 0;
+    pos_ = 0;
+    len_ = 0;
+    at_eof_ = false;
+    failed_ = false;
+}
+
+bool File::open(std::string_view name, FileMode mode, FileKind kind) {
+    close();
+    if (name.empty()) return false;
+    int flags = mode == FileMode::read ? O_RDONLY
+              : mode == FileMode::write ? (O_WRONLY | O_CREAT | O_TRUNC)
+                                        : (O_WRONLY | O_CREAT);
+    int fd = open_matching(name, flags, 0666);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    mode_ = mode;
+    kind_ = kind;
+    reset();
+    name_ = std::string(name);
+    if (!buf_) buf_ = std::make_unique<unsigned char[]>(kBufferSize);
+    if (mode == FileMode::append) {
+        off_t end = ::lseek(fd_, 0, SEEK_END);
+        buf_start_ = end < 0 ? 0 : end;
+    }
+    return true;
+}
+
+bool File::close() {
+    if (fd_ < 0) return true;
+    bool ok = flush();
+    if (::close(fd_) != 0 && mode_ != FileMode::read) ok = false;
+    fd_ = -1;
+    ok = ok && !failed_;
+    reset();
+    return ok;
+}
+
+bool File::flush() {
+    if (fd_ < 0 || mode_ == FileMode::read) return !failed_;
+    if (len_ > 0) {
+        if (!failed_ && !write_all(fd_, name_, buf_.get(), len_)) failed_ = true;
+        buf_start_ += static_cast<std::int64_t>(len_);
+        len_ = 0;
+    }
+    return !failed_;
+}
+
+void File::write(std::string_view bytes) {
+    for (char c : bytes) put(static_cast<unsigned char>(c));
+}
+
+bool File::refill() {
+    // Keeps the unread bytes (a CR waiting for its LF) at the front of the buffer.
+    std::size_t keep = len_ - pos_;
+    if (keep > 0 && pos_ > 0) std::memmove(buf_.get(), buf_.get() + pos_, keep);
+    buf_start_ += static_cast<std::int64_t>(pos_);
+    pos_ = 0;
+    len_ = keep;
+    if (at_eof_ || fd_ < 0 || mode_ != FileMode::read) return false;
+    for (;;) {
+        ssize_t r = ::read(fd_, buf_.get() + len_, kBufferSize - len_);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            at_eof_ = true;
+            return false;
+        }
+        len_ += static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+int File::get_slow() {
+    if (pos_ == len_ && !refill()) return -1;
+    if (pos_ == len_) return -1;
+    unsigned char c = buf_[pos_];
+    if (kind_ == FileKind::binary) {
+        ++pos_;
+        return c;
+    }
+    if (c == 0x1A) return -1;   // the byte stays unread: the file ends here for good
+    // c is a CR: it pairs with a following LF, even one at the start of the next block.
+    if (pos_ + 1 == len_) refill();
+    if (pos_ + 1 < len_ && buf_[pos_ + 1] == '\n') {
+        pos_ += 2;
+        return '\n';
+    }
+    ++pos_;
+    return '\r';
+}
+
+std::size_t File::read(unsigned char* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        if (pos_ == len_ && !refill()) break;
+        std::size_t chunk = std::min(n - done, len_ - pos_);
+        std::memcpy(dst + done, buf_.get() + pos_, chunk);
+        pos_ += chunk;
+        done += chunk;
+    }
+    return done;
+}
+
+std::int64_t File::tell() const {
+    if (mode_ == FileMode::read) return buf_start_ + static_cast<std::int64_t>(pos_);
+    return buf_start_ + static_cast<std::int64_t>(len_);
+}
+
+bool File::seek(std::int64_t offset) {
+    if (fd_ < 0 || offset < 0) return false;
+    if (mode_ != FileMode::read) {
+        flush();
+        if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
+        buf_start_ = offset;
+        return true;
+    }
+    if (offset >= buf_start_ && offset <= buf_start_ + static_cast<std::int64_t>(len_)) {
+        pos_ = static_cast<std::size_t>(offset - buf_start_);
+        return true;
+    }
+    if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
+    buf_start_ = offset;
+    pos_ = 0;
+    len_ = 0;
+    at_eof_ = false;
+    return true;
+}
+
+}  // namespace mirdan

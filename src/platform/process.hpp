@@ -1,0 +1,17 @@
+// Child programs: started without a shell, with the terminal in its normal modes, waited for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mirdan {
+
+// Runs argv[0] (looked up on PATH) with the given arguments and waits for it to end. Returns
+// its exit status, or -1 when it could not be started. While it runs, Ctrl-C and Ctrl-\ belong
+// to the child alone.
+int run_program(const std::vector<std::string>& argv);
+
+// The value of an environment variable, or empty.
+std::string environment_value(const char* name);
+
+}  // namespace mirdan

@@ -1,0 +1,25 @@
+// Reading one sentence from a text for the hit review: up to its period, at most 500
+// characters, line feeds stored as spaces, always closed with a period.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/file.hpp"
+
+namespace mirdan::search {
+
+struct SentenceBuffer {
+    static constexpr std::size_t kLimit = 500;
+    std::array<char, kLimit + 1> bytes{};   // not NUL-terminated
+    std::size_t length = 0;
+    std::string_view view() const { return std::string_view(bytes.data(), length); }
+};
+
+// Fills buffer from position (0 to 501 bytes); a negative position stores nothing and
+// leaves the stream alone.
+std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buffer);
+
+}  // namespace mirdan::search

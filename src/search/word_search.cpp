@@ -1,0 +1,13 @@
+// Not built yet: acts as a key that is not a command.
+#include "search/word_search.hpp"
+#include "platform/console.hpp"
+
+namespace mirdan {
+namespace {
+[[maybe_unused]] void not_built(Console& console) {
+    console.write("..not a command..\r");
+    console.pause();
+}
+}  // namespace
+namespace search { void word_search(Console& console, RunState&) { not_built(console); } }
+}  // namespace mirdan

@@ -1,0 +1,41 @@
+// Helpers for tests: a temporary working directory per test, files as bytes, and byte-exact
+// comparisons that point at the first difference.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace mirdan::testing {
+
+// Makes a fresh temporary directory and changes into it; changes back and removes it after.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::string previous_;
+};
+
+// "00 0c 00 00 00 44 a3" -> those bytes; blanks and commas between bytes are ignored.
+std::string bytes(std::string_view hex);
+std::string hex_dump(std::string_view data);
+
+void write_file(const std::string& name, std::string_view content);
+std::string read_file(const std::string& name);   // empty when missing
+bool exists(const std::string& name);
+
+// An assertion for byte-exact comparisons: reports the first differing offset and the
+// bytes around it in both strings.
+::testing::AssertionResult SameBytes(std::string_view expected, std::string_view actual);
+
+// Readable form of escape sequences and control bytes: "\e[2J", "\r", "\n".
+std::string visible(std::string_view data);
+
+}  // namespace mirdan::testing
+
+#define EXPECT_BYTES(expected, actual) EXPECT_TRUE(::mirdan::testing::SameBytes((expected), (actual)))
