@@ -2,6 +2,7 @@
 // nibble) with the letter-code sum modulo 16 (high nibble), and the stop-word list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace mirdan::index {
 constexpr unsigned char signature_byte(unsigned count, unsigned sum) {
     return static_cast<unsigned char>((count | ((sum & 15u) << 4)) & 0xFFu);
 }
+
+// The 90 stop words in the order they are searched, then an empty entry that ends the list.
+extern const std::array<const char*, 91> kStopWords;
 
 // True when the upper-case word is one of the 90 stop words, which never enter an index.
 bool is_stop_word(std::string_view upper_word);
