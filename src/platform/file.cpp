@@ -58,8 +58,14 @@ std::pair<std::string, std::string> split_path(std::string_view name) {
 }
 
 int open_matching(std::string_view name, int flags, mode_t perm) {
-    std::string exact(name);
-    int fd = ::open(exact.c_str(), flags | O_CLOEXEC, perm);
+    std::string target(name);
+    if (flags & O_CREAT) {
+        // Emptying or extending goes to the file that matches; only a new name is created.
+        std::string found = find_file(name);
+        if (!found.empty()) target = found;
+        return ::open(target.c_str(), flags | O_CLOEXEC, perm);
+    }
+    int fd = ::open(target.c_str(), flags | O_CLOEXEC, perm);
     if (fd < 0 && errno == ENOENT) {
         std::string found = find_file(name);
         if (!found.empty()) fd = ::open(found.c_str(), flags | O_CLOEXEC, perm);
@@ -223,7 +229,7 @@ int File::get_slow() {
     if (pos_ == len_ && !refill()) return -1;
     if (pos_ == len_) return -1;
     unsigned char c = buf_[pos_];
-    if (kind_ == FileKind::binary) {
+    if (kind_ == FileKind::binary || (c != '\r' && c != 0x1A)) {
         ++pos_;
         return c;
     }

@@ -34,4 +34,15 @@ void print(Console& console, const char* fmt, ...) {
     console.write(out);
 }
 
+std::string_view format_to(char* buffer, std::size_t capacity, const char* fmt, ...) {
+    if (capacity == 0) return {};
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(buffer, capacity, fmt, args);
+    va_end(args);
+    if (n < 0) return {};
+    std::size_t len = static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
+    return std::string_view(buffer, len);
+}
+
 }  // namespace mirdan
