@@ -1,0 +1,119 @@
+// Index a text file: exact index bytes for texts, the 16 MiB limit and a failing disk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "index/index_writer.hpp"
+#include "index/signature.hpp"
+#include "platform/file.hpp"
+#include "support/scripted_console.hpp"
+#include "support/test_support.hpp"
+
+namespace mirdan::index {
+namespace {
+
+using mirdan::testing::bytes;
+using mirdan::testing::ScriptedConsole;
+
+class IndexWriterTest : public mirdan::testing::TempDirTest {
+protected:
+    // Indexes text saved as T.TXT into T.HSH; returns the reopened index.
+    File index_text(ScriptedConsole& console, const std::string& text) {
+        mirdan::testing::write_file("T.TXT", text);
+        File in;
+        File out;
+        EXPECT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
+        EXPECT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
+        return index_text_file(console, in, out, "T.HSH");
+    }
+};
+
+struct IndexCase {
+    const char* name;
+    std::string text;
+    std::string index;
+};
+
+const IndexCase kIndexCases[] = {
+    {"two sentences", "The cat sat. A dog ran.",
+     bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 00 ffffffff")},
+    {"empty text", "", bytes("00 00000000 00 ffffffff")},
+    {"last word without separator is dropped", "no period here",
+     bytes("00 00000000 5036 00 ffffffff")},
+    {"no full stop is one sentence", "big red fox\n",
+     bytes("00 00000000 4223 52b3 46d3 00 ffffffff")},
+    {"stop words only", "It is. Cats run.",
+     bytes("00 00000000 00 06000000 43b4 5253 00 10000000 00 ffffffff")},
+    {"full stop between digits", "Pi is 3.14 today\n", bytes("00 00000000 5092 5415 00 ffffffff")},
+    {"full stop after a blank", "dog . cat\n", bytes("00 00000000 44a3 4383 00 ffffffff")},
+    {"abbreviation ends two sentences", "U.S. army\n",
+     bytes("00 00000000 5551 00 02000000 5331 00 04000000 4194 00 ffffffff")},
+    {"CR LF line ends count both bytes", "Cat ran.\r\nDog sat.\r\n",
+     bytes("00 00000000 4383 5213 00 08000000 44a3 5383 00 12000000 00 ffffffff")},
+    {"a lone CR separates words", "line\rend.\n",
+     bytes("00 00000000 4c84 4573 00 09000000 00 ffffffff")},
+    {"0x1A ends the text", std::string("Cat ran.\x1a Dog sat."),
+     bytes("00 00000000 4383 5213 00 08000000 00 ffffffff")},
+    {"bytes from 0x80 and hyphens split words", "caf\xe9 x-ray.\n",
+     bytes("00 00000000 43a3 5881 52c3 00 0b000000 00 ffffffff")},
+    // 30 letters: all of them count (30 = 0x1E, sum nibble 9), though only 28 are stored.
+    {"word longer than the buffer", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd \n",
+     bytes("00 00000000 419e 00 ffffffff")},
+};
+
+TEST_F(IndexWriterTest, TextsGiveExactIndexBytes) {
+    for (const IndexCase& c : kIndexCases) {
+        SCOPED_TRACE(c.name);
+        ScriptedConsole console;
+        File index = index_text(console, c.text);
+        ASSERT_TRUE(index.is_open());
+        EXPECT_EQ(index.tell(), 0);
+        EXPECT_BYTES(c.index, mirdan::testing::read_file("T.HSH"));
+        unsigned char first = 0;
+        ASSERT_EQ(index.read(&first, 1), 1u);   // reopened for reading from its start
+        EXPECT_EQ(first, 0x00);
+        EXPECT_EQ(console.output(), "");
+    }
+}
+
+TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
+    char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
+    ScriptedConsole console;
+    unsigned char sig = search_word_signature(console, word);
+    File index = index_text(console, std::string(word) + ".");
+    ASSERT_TRUE(index.is_open());
+    std::string expected = bytes("00 00000000 41") + std::string(1, static_cast<char>(sig)) +
+                           bytes("00 25000000 00 ffffffff");
+    EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
+}
+
+TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreNotIndexed) {
+    // "Cat ran." ends one byte below 16 MiB; "Dog sat." begins there and ends past it.
+    std::string text(static_cast<std::size_t>((1 << 24) - 9), ' ');
+    text += "Cat ran. Dog sat. Owl flew.\n";
+    ScriptedConsole console;
+    File index = index_text(console, text);
+    ASSERT_TRUE(index.is_open());
+    EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffff00 44a3 5383 00 ffffffff"),
+                 mirdan::testing::read_file("T.HSH"));
+    EXPECT_EQ(console.output(), "text past 16 mib not indexed in T.HSH\n");
+}
+
+TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
+    std::string small = "The cat sat. A dog ran.";
+    std::string large;
+    for (int i = 0; i < 40000; ++i) large += "Cats run fast. ";
+    for (const std::string* text : {&small, &large}) {
+        mirdan::fault::fail_writes_after("T.HSH", 7);
+        ScriptedConsole console;
+        File index = index_text(console, *text);
+        EXPECT_FALSE(index.is_open());
+        EXPECT_FALSE(mirdan::testing::exists("T.HSH"));
+        EXPECT_EQ(console.output(), "unable to write T.HSH\n");
+        mirdan::fault::clear();
+    }
+}
+
+}  // namespace
+}  // namespace mirdan::index
