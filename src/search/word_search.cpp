@@ -1,13 +1,94 @@
-// Not built yet: acts as a key that is not a command.
+// The G command: every listed word in every listed file through their sentence indexes, the
+// result text built in the temporary result file and rotated into place at the end.
 #include "search/word_search.hpp"
-#include "platform/console.hpp"
 
-namespace mirdan {
+#include <array>
+
+#include "index/index_name.hpp"
+#include "index/results_index.hpp"
+#include "index/scan.hpp"
+#include "index/signature.hpp"
+#include "platform/file.hpp"
+#include "platform/format.hpp"
+#include "platform/program_exit.hpp"
+#include "search/hit_review.hpp"
+#include "search/search_files.hpp"
+
+namespace mirdan::search {
+
 namespace {
-[[maybe_unused]] void not_built(Console& console) {
-    console.write("..not a command..\r");
-    console.pause();
+
+constexpr int kSaveFileStatus = 6;
+constexpr int kNoteFileStatus = 7;
+constexpr int kListedFileStatus = 1;
+
+// One pass: one word in one listed file. Returns true after an abort.
+bool search_pass(Console& console, RunState& state, const FileEntry& entry, WordEntry& word,
+                 File& note, File& result) {
+    std::string_view listed = entry.view();
+    SearchParameters& p = state.params;
+    std::array<char, 128> line;
+    console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
+                            entry.c_str(), word.c_str()));
+    std::int32_t position = 0;
+    index::IndexName index_name = index::index_name(listed);
+    File text = open_listed_file(console, listed, kListedFileStatus);
+    File index = open_sentence_index(console, text, index_name.view());
+    // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
+    std::string_view record_name = p.use_results ? state.names.previous_result.view() : listed;
+    while (position >= 0) {
+        unsigned char sig = index::search_word_signature(console, word.c_str());
+        unsigned char first = static_cast<unsigned char>(word.data[0]);
+        position = index::scan_index(console, state.scan, state.signature_map, index, first, sig);
+        Hit hit{listed, record_name, &text, position, sig};
+        if (hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result) ==
+            Decision::abort) {
+            return true;
+        }
+    }
+    return false;
 }
+
 }  // namespace
-namespace search { void word_search(Console& console, RunState&) { not_built(console); } }
-}  // namespace mirdan
+
+void word_search(Console& console, RunState& state) {
+    SearchParameters& p = state.params;
+    FileNameTable& names = state.names;
+
+    // The letter rows A to Z; rows 0 and 27 to 31 are never set.
+    index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
+    p.known.clear();
+    // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
+    remove_file(kResultTextIndexName);
+    if (p.use_results) {
+        p.files[0].assign(names.result_text.view());
+        p.file_count = 1;
+    }
+    File result = open_for_appending(console, names.temporary_result.view(),
+                                     "unable to open save file\n", kSaveFileStatus);
+    File note = open_for_appending(console, names.note_file.view(), "unable to open note file\n",
+                                   kNoteFileStatus);
+
+    bool aborted = false;
+    for (int f = 0; f < p.file_count && !aborted; ++f) {
+        const FileEntry& listed = p.files[static_cast<std::size_t>(f)];
+        for (int w = 0; w < p.word_count && !aborted; ++w) {
+            aborted = search_pass(console, state, listed, p.words[static_cast<std::size_t>(w)],
+                                  note, result);
+        }
+    }
+
+    result.close();
+    remove_file(names.previous_result.view());
+    rename_file(names.result_text.view(), names.previous_result.view());
+    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
+    remove_file(names.result_text.view());
+    rename_file(names.temporary_result.view(), names.result_text.view());
+    note.close();
+    remove_file(kResultTextIndexName);
+    index::write_results_index(console, state.signature_map, state.association_map,
+                               kResultsIndexName);
+    p.use_results = false;
+}
+
+}  // namespace mirdan::search

@@ -1,0 +1,44 @@
+// Opening the files a search works on; every fatal exit of those opens is written here.
+#include "search/search_files.hpp"
+
+#include "index/index_writer.hpp"
+#include "platform/format.hpp"
+#include "platform/program_exit.hpp"
+
+namespace mirdan::search {
+
+void unable_to_open(Console& console, std::string_view name, int status) {
+    print(console, "unable to open %.*s", static_cast<int>(name.size()), name.data());
+    throw ProgramExit(status);
+}
+
+File open_for_appending(Console& console, std::string_view name, const char* message, int status) {
+    File file;
+    if (!file.open(name, FileMode::append, FileKind::text)) {
+        console.write(message);
+        throw ProgramExit(status);
+    }
+    return file;
+}
+
+File open_listed_file(Console& console, std::string_view name, int status) {
+    File text;
+    if (!text.open(name, FileMode::read, FileKind::text)) unable_to_open(console, name, status);
+    return text;
+}
+
+File open_sentence_index(Console& console, File& text, std::string_view index_name) {
+    File index;
+    if (index.open(index_name, FileMode::read, FileKind::binary)) return index;
+    File created;
+    if (!created.open(index_name, FileMode::write, FileKind::binary)) {
+        unable_to_open(console, index_name, -2);
+    }
+    index = index::index_text_file(console, text, created, index_name);
+    // An index that could not be written (a full disk) or reopened cannot be searched:
+    // going on without it would quietly find nothing.
+    if (!index.is_open()) unable_to_open(console, index_name, -2);
+    return index;
+}
+
+}  // namespace mirdan::search

@@ -1,0 +1,26 @@
+// Opening the files a search works on, and the fatal exits when one of them cannot be opened.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "platform/file.hpp"
+
+namespace mirdan::search {
+
+// Writes "unable to open %s" with name (no line feed) and ends the program with status.
+[[noreturn]] void unable_to_open(Console& console, std::string_view name, int status);
+
+// Opens name for appending in text mode; when it cannot be opened, writes message and ends
+// the program with status.
+File open_for_appending(Console& console, std::string_view name, const char* message, int status);
+
+// Opens name for reading in text mode, or ends the program through unable_to_open.
+File open_listed_file(Console& console, std::string_view name, int status);
+
+// The sentence index named index_name, open for binary reading at its start. A missing index
+// is built from text (open for reading at its start; left at its end). When it can be neither
+// opened nor built, "unable to open %s" names it and the program ends with status -2.
+File open_sentence_index(Console& console, File& text, std::string_view index_name);
+
+}  // namespace mirdan::search
