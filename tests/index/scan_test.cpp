@@ -1,0 +1,181 @@
+// Scanning an index for a signature, the signature map it fills, and the results index.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "index/index_writer.hpp"
+#include "index/results_index.hpp"
+#include "index/scan.hpp"
+#include "index/signature_map.hpp"
+#include "platform/file.hpp"
+#include "support/scripted_console.hpp"
+#include "support/test_support.hpp"
+
+namespace mirdan::index {
+namespace {
+
+using mirdan::testing::bytes;
+using mirdan::testing::read_file;
+using mirdan::testing::ScriptedConsole;
+using mirdan::testing::write_file;
+
+// "Cat cat ran. Dog cat." as indexed: cat twice in the first sentence, once in the second.
+const std::string kTwoCats =
+    bytes("00 00000000 4383 4383 5213 00 0c000000 44a3 4383 00 15000000 00 ffffffff");
+
+class ScanTest : public mirdan::testing::TempDirTest {
+protected:
+    File open_index(const std::string& content) {
+        write_file("T.HSH", content);
+        File index;
+        EXPECT_TRUE(index.open("T.HSH", FileMode::read, FileKind::binary));
+        return index;
+    }
+    std::int32_t scan(File& index, unsigned char first, unsigned char sig) {
+        return scan_index(console, state, signatures, index, first, sig);
+    }
+
+    ScriptedConsole console;
+    ScanState state;
+    SignatureMap signatures{};
+};
+
+TEST_F(ScanTest, PairTwiceInOneSentenceIsReturnedTwiceThenLaterSentences) {
+    File index = open_index(kTwoCats);
+    EXPECT_EQ(scan(index, 0x43, 0x83), 0);
+    EXPECT_EQ(index.tell(), 7);   // just after the matched pair
+    EXPECT_EQ(scan(index, 0x43, 0x83), 0);
+    EXPECT_EQ(scan(index, 0x43, 0x83), 12);
+    EXPECT_EQ(scan(index, 0x43, 0x83), -1);
+    EXPECT_EQ(index.tell(), static_cast<std::int64_t>(kTwoCats.size()));
+    EXPECT_EQ(console.output(), std::string(8, '\n'));
+}
+
+TEST_F(ScanTest, HitAddsThatSentencesSignaturesOnly) {
+    File index = open_index(kTwoCats);
+    ASSERT_EQ(scan(index, 0x52, 0x13), 0);
+    SignatureMap expected{};
+    set_signature_bit(expected, 0x43, 0x83);
+    set_signature_bit(expected, 0x52, 0x13);
+    EXPECT_EQ(signatures, expected);
+    EXPECT_EQ(index.tell(), 11);
+
+    ASSERT_EQ(scan(index, 0x44, 0xa3), 12);
+    set_signature_bit(expected, 0x44, 0xa3);
+    EXPECT_EQ(signatures, expected);
+    EXPECT_EQ(state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16], 12);
+}
+
+TEST_F(ScanTest, MissingPairReturnsMinusOneAfterTheEndMarker) {
+    File index = open_index(kTwoCats + "trailing");
+    EXPECT_EQ(scan(index, 0x5a, 0x45), -1);
+    EXPECT_EQ(index.tell(), static_cast<std::int64_t>(kTwoCats.size()));
+    EXPECT_EQ(signatures, SignatureMap{});
+}
+
+TEST_F(ScanTest, RingKeepsWorkingPastSixteenSentences) {
+    std::string content;
+    for (int i = 0; i < 40; ++i) content += bytes("00") + std::string(1, static_cast<char>(i)) + bytes("000000 5213");
+    content += bytes("00 ffffffff");
+    File index = open_index(content);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(scan(index, 0x52, 0x13), i);
+    EXPECT_EQ(scan(index, 0x52, 0x13), -1);
+}
+
+TEST_F(ScanTest, DamagedOrTruncatedIndexNeverReadsPastItsEnd) {
+    // Pairs with no map row (0x20, 0x7f, 0xff) sit in the hit sentence: they are ignored.
+    std::string damaged = bytes("00 00000000 2011 7f22 ff33 4383 00 0c00");
+    for (std::size_t n = 0; n <= damaged.size(); ++n) {
+        SCOPED_TRACE(n);
+        File index = open_index(damaged.substr(0, n));
+        signatures = SignatureMap{};
+        std::int32_t got = scan(index, 0x43, 0x83);
+        EXPECT_EQ(got, n >= 13 ? 0 : -1);
+        if (got == 0) {
+            SignatureMap expected{};
+            set_signature_bit(expected, 0x43, 0x83);
+            EXPECT_EQ(signatures, expected);
+        }
+        EXPECT_EQ(scan(index, 0x43, 0x83), -1);
+        EXPECT_EQ(index.tell(), static_cast<std::int64_t>(n));
+    }
+    // Cut inside the first pair of a sentence after a hit.
+    for (std::size_t n = 1; n < kTwoCats.size(); ++n) {
+        File index = open_index(kTwoCats.substr(0, n));
+        int guard = 0;
+        while (scan(index, 0x43, 0x83) >= 0) ASSERT_LT(++guard, 4) << n;
+    }
+}
+
+TEST_F(ScanTest, AddSentenceSignaturesStopsAtMarkerOrEnd) {
+    File index = open_index(bytes("4383 5213 00 0c000000 44a3"));
+    add_sentence_signatures(signatures, index, 0);
+    SignatureMap expected{};
+    set_signature_bit(expected, 0x43, 0x83);
+    set_signature_bit(expected, 0x52, 0x13);
+    EXPECT_EQ(signatures, expected);
+    add_sentence_signatures(signatures, index, 9);
+    set_signature_bit(expected, 0x44, 0xa3);
+    EXPECT_EQ(signatures, expected);
+    add_sentence_signatures(signatures, index, 11);   // at the end
+    add_sentence_signatures(signatures, index, 500);  // past it
+    EXPECT_EQ(signatures, expected);
+}
+
+class ResultsIndexTest : public mirdan::testing::TempDirTest {
+protected:
+    ScriptedConsole console;
+    SignatureMap signatures{};
+    SignatureMap associations = [] {
+        SignatureMap map;
+        fill_map_words(map.data(), map.size(), 0xFFFF);
+        return map;
+    }();
+};
+
+TEST_F(ResultsIndexTest, PairsSortedOnceEachWithoutShortLengthNibbles) {
+    const unsigned char pairs[][2] = {
+        {0x5a, 0x45}, {0x42, 0x74}, {0x41, 0xf3}, {0x42, 0x73}, {0x42, 0x13}, {0x42, 0x73},
+        {0x41, 0x11}, {0x42, 0x22}, {0x43, 0x90}, {0x43, 0x93}, {0x43, 0x9f}, {0x5a, 0x45},
+    };
+    for (const auto& p : pairs) set_signature_bit(signatures, p[0], p[1]);
+    SignatureMap before = signatures;
+    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_BYTES(bytes("41f3 4213 4273 4274 4393 439f 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
+    EXPECT_EQ(signatures, before);
+    EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(ResultsIndexTest, AssociationMapFiltersWholeWordsOnly) {
+    set_signature_bit(signatures, 0x42, 0x73);
+    set_signature_bit(signatures, 0x42, 0x74);
+    set_signature_bit(signatures, 0x42, 0x83);
+    set_signature_bit(signatures, 0x5a, 0x45);
+    associations[(0x42 - 0x40) * 16 + 7] = 0;        // no B with sum nibble 7
+    associations[(0x5a - 0x40) * 16 + 4] = 0x0001;   // any bit lets the whole word through
+    write_results_index(console, signatures, associations, "R.HSH");
+    EXPECT_BYTES(bytes("4283 5a45 00 ffffffff"), read_file("R.HSH"));
+}
+
+TEST_F(ResultsIndexTest, SentencesOfShortWordsOnlyGiveJustTheEndMarker) {
+    write_file("T.TXT", "Ox by us. Hi ma.\n");
+    File text, out;
+    ASSERT_TRUE(text.open("T.TXT", FileMode::read, FileKind::text));
+    ASSERT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
+    File index = index_text_file(console, text, out, "T.HSH");
+    ScanState state;
+    EXPECT_EQ(scan_index(console, state, signatures, index, 0x4f, 0x72), 0);   // OX
+    EXPECT_EQ(scan_index(console, state, signatures, index, 0x48, 0x12), 9);   // HI
+    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
+}
+
+TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {
+    set_signature_bit(signatures, 0x42, 0x73);
+    write_results_index(console, signatures, associations, "missing/R.HSH");
+    EXPECT_EQ(console.output(), "unable to open missing/R.HSH\n");
+    EXPECT_FALSE(mirdan::testing::exists("missing/R.HSH"));
+}
+
+}  // namespace
+}  // namespace mirdan::index
