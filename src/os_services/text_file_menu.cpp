@@ -1,13 +1,85 @@
-// Not built yet: acts as a key that is not a command.
+// The $ command: the text-file menu. Every text file created, edited or deleted here loses its
+// sentence index, so that the next search builds a fresh one from the new text.
 #include "os_services/text_file_menu.hpp"
-#include "platform/console.hpp"
 
-namespace mirdan {
+#include <string>
+
+#include "index/index_name.hpp"
+#include "os_services/command_processor.hpp"
+#include "platform/file.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/format.hpp"
+
+namespace mirdan::os_services {
+
 namespace {
-[[maybe_unused]] void not_built(Console& console) {
-    console.write("..not a command..\r");
-    console.pause();
+
+// Typed names may hold a directory, so they get the room of every other file name.
+using TypedName = FixedText<50>;
+
+constexpr const char* kMenu =
+    "\n"
+    "  1-CREATE a new text file\n"
+    "  2-EDIT an existing text file\n"
+    "  3-DELETE a text file\n"
+    "  4-DIRECTORY display\n"
+    "  R-RETURN to MIRDAN\n";
+
+TypedName ask_for_name(Console& console, const char* prompt) {
+    console.write(prompt);
+    return TypedName(console.read_token(TypedName::kCapacity));
 }
+
+bool can_be_read(std::string_view name) {
+    File file;
+    return file.open(name, FileMode::read, FileKind::text);
+}
+
+void remove_index(std::string_view name) { remove_file(index::index_name(name).view()); }
+
+void create_text_file(Console& console) {
+    TypedName name = ask_for_name(console, "enter name of file to create\n");
+    if (can_be_read(name.view())) {
+        console.write("file already exists\n");
+        return;
+    }
+    remove_index(name.view());
+    CommandLine command = edit_command(name.view());
+    print(console, "!\n%s\n", command.text.c_str());
+    run_command_line(console, command);
+}
+
+void edit_text_file(Console& console) {
+    TypedName name = ask_for_name(console, "enter name of file to edit\n");
+    if (!can_be_read(name.view())) {
+        console.write("file does not exist\n");
+        return;
+    }
+    remove_index(name.view());
+    run_command_line(console, edit_command(name.view()));
+}
+
+// No check, no confirmation, no message: a missing file is no error.
+void delete_text_file(Console& console) {
+    TypedName name = ask_for_name(console, "enter name of file to delete\n");
+    remove_index(name.view());
+    remove_file(name.view());
+}
+
 }  // namespace
-namespace os_services { void text_file_menu(Console& console) { not_built(console); } }
-}  // namespace mirdan
+
+void text_file_menu(Console& console) {
+    for (;;) {
+        console.write(kMenu);
+        switch (console.read_key()) {
+        case '1': create_text_file(console); break;
+        case '2': edit_text_file(console); break;
+        case '3': delete_text_file(console); break;
+        case '4': run_command_line(console, directory_command()); break;
+        case 'R': case 'r': return;
+        default: break;
+        }
+    }
+}
+
+}  // namespace mirdan::os_services

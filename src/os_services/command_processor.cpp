@@ -1,0 +1,56 @@
+// Running the text-file menu's command lines as child programs: the editor in place of EDLIN
+// and ls -C in place of DIR/w. Nothing is read back from them.
+#include "os_services/command_processor.hpp"
+
+#include "platform/format.hpp"
+#include "platform/process.hpp"
+
+namespace mirdan::os_services {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The editor's program and options, split at blanks; no quoting is understood.
+std::vector<std::string> editor_words() {
+    std::string editor = environment_value("VISUAL");
+    if (editor.find_first_not_of(" \t") == std::string::npos) editor = environment_value("EDITOR");
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < editor.size()) {
+        while (i < editor.size() && is_blank(editor[i])) ++i;
+        std::size_t start = i;
+        while (i < editor.size() && !is_blank(editor[i])) ++i;
+        if (i > start) words.emplace_back(editor, start, i - start);
+    }
+    if (words.empty()) words.emplace_back("ed");
+    return words;
+}
+
+}  // namespace
+
+CommandLine edit_command(std::string_view file_name) {
+    CommandLine command;
+    command.text.assign("EDLIN ");
+    command.text.append(file_name);
+    command.argv = editor_words();
+    command.argv.emplace_back(file_name);
+    return command;
+}
+
+CommandLine directory_command() {
+    CommandLine command;
+    command.text.assign("DIR/w");
+    command.argv = {"ls", "-C"};
+    return command;
+}
+
+void run_command_line(Console& console, const CommandLine& command) {
+    console.flush();   // the child writes to the same terminal
+    if (run_program(command.argv) < 0) {
+        print(console, "unable to start %s\n", command.argv.front().c_str());
+        console.pause();
+    }
+}
+
+}  // namespace mirdan::os_services
