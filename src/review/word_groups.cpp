@@ -83,7 +83,7 @@ void GroupList::add(std::string_view piece, std::string_view tail) {
         return;
     }
     text.append(piece);
-    text.append(tail);
+    if (!tail.empty()) text.append(tail);
 }
 
 WordGroups tabulate_word_groups(const ReviewBuffer& buffer) {
