@@ -1,0 +1,56 @@
+// What the whole-search tests share: a run state in a temporary directory, list helpers, and
+// the console pieces that a search writes for each scan call and each hit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "command_loop/run_state.hpp"
+#include "platform/format.hpp"
+#include "support/scripted_console.hpp"
+#include "support/test_support.hpp"
+
+namespace mirdan::search {
+
+class SearchTest : public testing::TempDirTest {
+protected:
+    void add_word(std::string_view word) {
+        state_.params.words[static_cast<std::size_t>(state_.params.word_count++)].assign(word);
+    }
+    void add_file(std::string_view name) {
+        state_.params.files[static_cast<std::size_t>(state_.params.file_count++)].assign(name);
+    }
+    void automatic() { state_.params.review_mode = ReviewMode::automatic; }
+
+    RunState state_;
+};
+
+inline const std::string kPrompt =
+    "\n\nrespond Y to include or S to skip A to abort L enter TAVROKE\n";
+// The signature step and the scan each write two line feeds per scan call of a word search.
+inline const std::string kWordScan = "\n\n\n\n";
+inline const std::string kCrossScan = "\n\n";
+// The end marker when it is new: only the two colours.
+inline const std::string kEndShown = "\x1b[37m\x1b[35m";
+
+inline std::string shown(std::string_view name, unsigned long position, std::string_view sentence) {
+    return format("\nin file %.*s at position %lx\n\x1b[37m", static_cast<int>(name.size()),
+                  name.data(), position) +
+           std::string(sentence) + "\x1b[35m";
+}
+
+inline std::string pass(std::string_view file, std::string_view word) {
+    return "file is " + std::string(file) + " word is " + std::string(word) + "\n";
+}
+
+// The same text with every line feed as CR LF, as a text file holds it on disk.
+inline std::string on_disk(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace mirdan::search
