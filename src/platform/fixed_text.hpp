@@ -18,7 +18,7 @@ struct FixedText {
 
     void assign(std::string_view text) {
         std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
-        std::memmove(data, text.data(), n);
+        if (n > 0) std::memmove(data, text.data(), n);
         data[n] = '\0';
     }
     // Appends as much of text as fits; returns false when something was left out.
@@ -26,7 +26,7 @@ struct FixedText {
         std::size_t len = size();
         std::size_t room = kCapacity - len;
         std::size_t n = text.size() < room ? text.size() : room;
-        std::memcpy(data + len, text.data(), n);
+        if (n > 0) std::memcpy(data + len, text.data(), n);
         data[len + n] = '\0';
         return n == text.size();
     }
