@@ -1,0 +1,21 @@
+// Arbitrary bytes as a note file through the reference record reader: it ends, and a name
+// never grows past its entry.
+#include "fuzz_support.hpp"
+#include "platform/file.hpp"
+#include "review/note_records.hpp"
+
+using namespace mirdan;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    fuzz::enter_scratch_directory();
+    fuzz::write_bytes("NOTES", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    File note;
+    fuzz::check(note.open("NOTES", FileMode::read, FileKind::text), "open");
+    review::ReferenceRecord record;
+    std::size_t records = 0;
+    while (review::read_reference_record(note, record)) {
+        fuzz::check(record.name.size() <= 49, "name fits its entry");
+        fuzz::check(++records <= size, "every record consumes input");
+    }
+    return 0;
+}
