@@ -14,13 +14,28 @@ constexpr std::int16_t kLastSlot = KnownSentences::kSlots - 1;
 constexpr std::int16_t kWrapSlot = 200;
 }  // namespace
 
+// The lowest slot from 1 to count that holds position, or 0. Blocks of eight slots are
+// compared without an early exit, so that the compiler can compare them side by side.
+std::int16_t KnownSentences::find(std::int32_t position) const {
+    const std::int32_t* slots = slots_.data() + 1;
+    const int n = count_;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        bool any = false;
+        for (int k = 0; k < 8; ++k) any |= slots[i + k] == position;
+        if (any) break;
+    }
+    for (; i < n; ++i) {
+        if (slots[i] == position) return static_cast<std::int16_t>(i + 1);
+    }
+    return 0;
+}
+
 bool KnownSentences::check(Console& console, std::int32_t position) {
-    for (std::int16_t i = 1; i <= count_; ++i) {
-        if (slots_[static_cast<std::size_t>(i)] == position) {
-            std::array<char, 24> text;
-            console.write(format_to(text.data(), text.size(), "known(%d)", i));
-            return true;
-        }
+    if (std::int16_t slot = find(position); slot > 0) {
+        std::array<char, 24> text;
+        console.write(format_to(text.data(), text.size(), "known(%d)", slot));
+        return true;
     }
     count_ = count_ < kLastSlot ? static_cast<std::int16_t>(count_ + 1) : kWrapSlot;
     slots_[static_cast<std::size_t>(count_)] = position;

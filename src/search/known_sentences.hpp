@@ -22,6 +22,8 @@ public:
     std::int16_t count() const { return count_; }
 
 private:
+    std::int16_t find(std::int32_t position) const;
+
     std::array<std::int32_t, kSlots> slots_{};
     std::int16_t count_ = 0;
 };
