@@ -82,9 +82,10 @@ TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
     EXPECT_FALSE(exists("LOOK.LAS"));
 }
 
-TEST_F(WordSearch, AWordTwiceInASentenceFindsItOnce) {
+TEST_F(WordSearch, ASentenceFoundTwiceOrByTwoWordsIsOfferedOnce) {
     write_file("A.TXT", "The cat saw a cat. Dogs bark.");
     add_word("cat");
+    add_word("saw");
     add_file("A.TXT");
     automatic();
 
@@ -92,9 +93,11 @@ TEST_F(WordSearch, AWordTwiceInASentenceFindsItOnce) {
     word_search(console, state_);
 
     EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat saw a cat.") +
-                     kWordScan + "known(1)" + kWordScan + kEndShown,
+                     kWordScan + "known(1)" + kWordScan + kEndShown +
+                     pass("A.TXT", "saw") + kWordScan + "known(1)" + kWordScan + "known(2)",
                  console.output());
     EXPECT_BYTES("The cat saw a cat.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_BYTES(" A.TXT 0 83 \r\n", read_file("$AVE-1T.---"));
 }
 
 TEST_F(WordSearch, AbortOnTheFirstHitKeepsItAndRunsTheEnd) {
