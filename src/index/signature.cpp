@@ -1,22 +1,9 @@
-// The stop-word list and the search side's word signature.
+// The stop-word test and the search side's word signature.
 #include "index/signature.hpp"
 
 #include "index/character_class.hpp"
 
 namespace mirdan::index {
-
-const std::array<const char*, 91> kStopWords = {
-    "A", "ABOVE", "AFTER", "ALL", "ALSO", "ALTHOUGH", "AM", "ARE", "AMONG", "AN",
-    "AS", "AT", "AND", "BE", "BECAUSE", "BEEN", "BEFORE", "BESIDE", "BUT", "BY",
-    "COULD", "DOWN", "FEW", "FOR", "FROM", "HAD", "HIS", "HER", "HIM", "HOWEVER",
-    "I", "IN", "IF", "IT", "IS", "INTO", "LITTLE", "MANY", "MAY", "MUCH",
-    "MUST", "MOST", "NO", "NOR", "NOT", "OF", "ONLY", "ON", "OR", "ONCE",
-    "OUR", "OUT", "OFTEN", "SEEM", "SEEMS", "SO", "SOME", "SUCH", "SINCE", "THAT",
-    "THAN", "THE", "THEIR", "THEN", "THEM", "THERE", "THEREFORE", "THESE", "THIS", "THOSE",
-    "THROUGH", "THUS", "TO", "TOO", "UPON", "UNTIL", "VERY", "WAS", "WE", "WHAT",
-    "WHEN", "WHICH", "WHILE", "WHO", "WITH", "WITHOUT", "WOULD", "WHERE", "YOU", "YOUR",
-    "",
-};
 
 bool is_stop_word(std::string_view upper_word) {
     for (const char* entry : kStopWords) {

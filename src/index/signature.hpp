@@ -16,7 +16,18 @@ constexpr unsigned char signature_byte(unsigned count, unsigned sum) {
 }
 
 // The 90 stop words in the order they are searched, then an empty entry that ends the list.
-extern const std::array<const char*, 91> kStopWords;
+inline constexpr std::array<const char*, 91> kStopWords = {
+    "A", "ABOVE", "AFTER", "ALL", "ALSO", "ALTHOUGH", "AM", "ARE", "AMONG", "AN",
+    "AS", "AT", "AND", "BE", "BECAUSE", "BEEN", "BEFORE", "BESIDE", "BUT", "BY",
+    "COULD", "DOWN", "FEW", "FOR", "FROM", "HAD", "HIS", "HER", "HIM", "HOWEVER",
+    "I", "IN", "IF", "IT", "IS", "INTO", "LITTLE", "MANY", "MAY", "MUCH",
+    "MUST", "MOST", "NO", "NOR", "NOT", "OF", "ONLY", "ON", "OR", "ONCE",
+    "OUR", "OUT", "OFTEN", "SEEM", "SEEMS", "SO", "SOME", "SUCH", "SINCE", "THAT",
+    "THAN", "THE", "THEIR", "THEN", "THEM", "THERE", "THEREFORE", "THESE", "THIS", "THOSE",
+    "THROUGH", "THUS", "TO", "TOO", "UPON", "UNTIL", "VERY", "WAS", "WE", "WHAT",
+    "WHEN", "WHICH", "WHILE", "WHO", "WITH", "WITHOUT", "WOULD", "WHERE", "YOU", "YOUR",
+    "",
+};
 
 // True when the upper-case word is one of the 90 stop words, which never enter an index.
 bool is_stop_word(std::string_view upper_word);
