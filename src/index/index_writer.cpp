@@ -29,8 +29,8 @@ constexpr std::array<unsigned char, 256> kUpperLetter = [] {
 
 // A word of up to 12 letters is identified by its letters packed 5 bits each (A = 1 to Z = 26).
 // The stop words (none longer than 9 letters) sit in a hash set of such keys whose multiplier is
-// chosen so that no two of them share a slot: the test is one multiply, one load, one compare,
-// and no branch, which keeps the writer's loop free of mispredictions at word ends.
+// chosen so that no two of them share a slot: the test at a word end is one multiply, one load
+// and one compare, with no walk of the list.
 constexpr unsigned kLongestStopWord = 9;
 constexpr unsigned kSlotBits = 11;
 
@@ -110,9 +110,9 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
         n_pairs = 0;
     };
 
-    // The current word; count is 0 between words. A word longer than the 28 letters that the
-    // word buffer of old held still counts and sums every letter, so its signature is the one
-    // the search side computes for it. A word may run on from one block into the next.
+    // The current word; count is 0 between words. A word of any length counts and sums all of
+    // its letters (none are stored), so a word longer than 28 letters gets the signature the
+    // search side computes for it. A word may run on from one block into the next.
     std::uint64_t count = 0;
     std::uint64_t sum = 0;
     std::uint64_t key = 0;

@@ -77,6 +77,42 @@ TEST_F(IndexWriterTest, TextsGiveExactIndexBytes) {
     }
 }
 
+TEST_F(IndexWriterTest, EveryStopWordInAnyCaseAndNoNearMissIsLeftOut) {
+    std::string text;
+    for (std::size_t i = 0; *kStopWords[i] != '\0'; ++i) {
+        std::string word = kStopWords[i];
+        if (i % 2 == 1) {
+            for (char& c : word) c = static_cast<char>(c | 0x20);
+        }
+        text += word + " ";
+    }
+    text += "they abov alsos thereforex wee\n";
+    ScriptedConsole console;
+    File index = index_text(console, text);
+    ASSERT_TRUE(index.is_open());
+    EXPECT_BYTES(bytes("00 00000000 54a4 4184 4125 54ca 5713 00 ffffffff"),
+                 mirdan::testing::read_file("T.HSH"));
+}
+
+TEST_F(IndexWriterTest, WordsAndSentencesRunAcrossReadBlocks) {
+    // A word, a "." or a CR LF split by the edge of a read block is read as any other.
+    // 11 bytes against 32 KiB blocks: the block edge visits every byte of the unit in turn.
+    std::string unit = "Cats run.\r\n";
+    std::string text;
+    while (text.size() < 400000) text += unit;
+    ScriptedConsole console;
+    File index = index_text(console, text);
+    ASSERT_TRUE(index.is_open());
+    std::string expected = bytes("00 00000000");
+    for (std::size_t at = unit.size(); at <= text.size(); at += unit.size()) {
+        std::uint32_t v = static_cast<std::uint32_t>(at - 2);   // just after the "."
+        expected += bytes("43b4 5253 00");
+        for (int k = 0; k < 4; ++k) expected.push_back(static_cast<char>(v >> (8 * k)));
+    }
+    expected += bytes("00 ffffffff");
+    EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
+}
+
 TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
     char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
     ScriptedConsole console;
