@@ -67,7 +67,7 @@ const SignatureCase kSignatureCases[] = {
 TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
     for (const SignatureCase& c : kSignatureCases) {
         ScriptedConsole console;
-        char word[20];
+        char word[32];
         std::strcpy(word, c.word);
         EXPECT_EQ(search_word_signature(console, word), c.sig) << c.word;
         EXPECT_STREQ(word, c.upper);
