@@ -48,3 +48,17 @@ fuzz:
 	        -artifact_prefix=$(CURDIR)/build-fuzz/crashes/$$t- $(CURDIR)/build-fuzz/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t \
 	        || exit 1; \
 	done
+
+# Benchmarks in their own Release build: the micro-benchmarks of the hot loops, then the
+# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about two minutes;
+# the corpus is generated once into build-bench/bench-work). BENCH_RUNS runs of each side.
+BENCH_RUNS ?= 7
+bench:
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
+	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS) --target mirdan micro_benchmarks measure
+	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
+	    --work build-bench/bench-work --runs $(BENCH_RUNS) --corpus-only
+	build-bench/bench/micro_benchmarks build-bench/bench-work/corpus/T02.TXT
+	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
+	    --work build-bench/bench-work --runs $(BENCH_RUNS)
