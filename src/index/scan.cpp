@@ -2,6 +2,9 @@
 // or cut short, without reading past its end: the end of the file ends them as an end marker does.
 #include "index/scan.hpp"
 
+#include <bit>
+#include <cstring>
+
 namespace mirdan::index {
 
 namespace {
@@ -20,10 +23,18 @@ bool read_offset(File& index, std::int32_t& offset) {
 
 }  // namespace
 
-std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signatures, File& index,
-                        unsigned char first, unsigned char sig) {
-    state.sentence_start = index.tell();
-    console.write("\n\n");
+namespace {
+
+std::int32_t hit(ScanState& state, SignatureMap& signatures, File& index) {
+    state.after_match = index.tell();
+    add_sentence_signatures(signatures, index, state.sentence_start);
+    index.seek(state.after_match);
+    return state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16];
+}
+
+// The scan byte by byte, for the last few bytes of a file, where a record may be cut short.
+std::int32_t scan_tail(ScanState& state, SignatureMap& signatures, File& index,
+                       unsigned char first, unsigned char sig) {
     for (;;) {
         int b = index.get();
         if (b < 0) return -1;
@@ -39,12 +50,86 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
         }
         int c = index.get();
         if (c < 0) return -1;
-        if (b == first && c == sig) {
-            state.after_match = index.tell();
-            add_sentence_signatures(signatures, index, state.sentence_start);
-            index.seek(state.after_match);
-            return state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16];
+        if (b == first && c == sig) return hit(state, signatures, index);
+    }
+}
+
+}  // namespace
+
+// Eight bytes from p as one little-endian word.
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    }
+    return v;
+}
+
+// 0x80 in every byte of x that is 0x00, nothing elsewhere (exact: no borrow runs between bytes).
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// 0x8000 in every 16-bit lane of x that is 0x0000, nothing elsewhere.
+constexpr std::uint64_t zero_lanes(std::uint64_t x) {
+    constexpr std::uint64_t low15 = 0x7FFF7FFF7FFF7FFFULL;
+    return ~(((x & low15) + low15) | x | low15);
+}
+
+// The same records as scan_tail reads, taken straight from the file's buffer while at least
+// eight bytes are left in it: every pass of a search reads a whole index this way. From a
+// record start, the records up to the next marker are pairs, so the record starts lie two
+// bytes apart and each 16-bit lane of eight bytes read there is one record start: a marker
+// when its first byte is 0x00, the pair sought when the lane equals it. Lanes that are
+// neither are passed over four at a time.
+std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signatures, File& index,
+                        unsigned char first, unsigned char sig) {
+    state.sentence_start = index.tell();
+    console.write("\n\n");
+    constexpr std::size_t kWindow = 8;
+    constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
+    const std::uint64_t pairs = 0x0001000100010001ULL * (static_cast<std::uint64_t>(sig) << 8 | first);
+    for (;;) {
+        std::basic_string_view<unsigned char> view = index.buffered(kWindow);
+        if (view.size() < kWindow) return scan_tail(state, signatures, index, first, sig);
+        const unsigned char* begin = view.data();
+        const unsigned char* p = begin;
+        const unsigned char* last = begin + (view.size() - kWindow);
+        const std::int64_t base = index.tell();
+        while (p <= last) {
+            std::uint64_t word = load8(p);
+            std::uint64_t starts = (zero_bytes(word) & kLaneStarts) | zero_lanes(word ^ pairs);
+            if (starts == 0) {
+                p += kWindow;   // four pairs, none of them the one sought
+                continue;
+            }
+            p += static_cast<unsigned>(std::countr_zero(starts)) / 16 * 2;
+            if (p > last) break;   // the record may run past the buffer: read it afresh
+            if (p[0] == 0x00) {
+                state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
+                std::uint32_t v = static_cast<std::uint32_t>(p[1]) |
+                                  static_cast<std::uint32_t>(p[2]) << 8 |
+                                  static_cast<std::uint32_t>(p[3]) << 16 |
+                                  static_cast<std::uint32_t>(p[4]) << 24;
+                std::int32_t offset = static_cast<std::int32_t>(v);
+                p += 5;
+                state.ring[state.ring_position] = offset;
+                state.sentence_start = base + (p - begin);
+                if (offset < 0) {
+                    index.consume(static_cast<std::size_t>(p - begin));
+                    return -1;
+                }
+                ++state.ring_position;
+                continue;
+            }
+            index.consume(static_cast<std::size_t>(p + 2 - begin));   // the pair sought
+            return hit(state, signatures, index);
         }
+        index.consume(static_cast<std::size_t>(p - begin));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -202,7 +203,35 @@ bool File::flush() {
 }
 
 void File::write(std::string_view bytes) {
-    for (char c : bytes) put(static_cast<unsigned char>(c));
+    // Runs up to each line feed go into the buffer whole; only the line feed itself goes
+    // through put() for its CR in text files.
+    if (fd_ < 0 || mode_ == FileMode::read) {
+        for (char c : bytes) put(static_cast<unsigned char>(c));
+        return;
+    }
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const char* stop = end;
+        if (kind_ == FileKind::text) {
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (lf) stop = static_cast<const char*>(lf);
+        }
+        while (p < stop) {
+            if (len_ == kBufferSize) flush();
+            std::size_t chunk = std::min(static_cast<std::size_t>(stop - p), kBufferSize - len_);
+            std::memcpy(buf_.get() + len_, p, chunk);
+            len_ += chunk;
+            p += chunk;
+        }
+        if (p < end) put(static_cast<unsigned char>(*p++));
+    }
+}
+
+std::basic_string_view<unsigned char> File::buffered(std::size_t want) {
+    while (len_ - pos_ < want && refill()) {
+    }
+    return {buf_.get() + pos_, len_ - pos_};
 }
 
 bool File::refill() {

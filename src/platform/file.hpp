@@ -46,6 +46,11 @@ public:
     }
     // Reading in bulk: binary files only; returns the number of bytes read.
     std::size_t read(unsigned char* dst, std::size_t n);
+    // Reading in place, binary files only: the bytes buffered from the read position on, at
+    // least want of them (want at most kBufferSize) unless the file ends first. They stay
+    // valid until the next read, seek or close; consume(n) moves the read position past n.
+    std::basic_string_view<unsigned char> buffered(std::size_t want);
+    void consume(std::size_t n) { pos_ += n; }
     // Offset on disk of the next byte to be read, or of the next byte to be written.
     std::int64_t tell() const;
     bool seek(std::int64_t offset);
