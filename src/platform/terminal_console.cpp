@@ -114,6 +114,9 @@ std::size_t TerminalConsole::fill_input(unsigned char* buf, std::size_t capacity
         }
     }
     if (key) set_key_mode(false);
+    // Without line editing the terminal delivers its end-of-file key (Ctrl-D) as a byte; at a
+    // key it means what it means at a line: the end of input.
+    if (key && r == 1 && buf[0] == g_modes.original.c_cc[VEOF] && buf[0] != _POSIX_VDISABLE) return 0;
     return r > 0 ? static_cast<std::size_t>(r) : 0;
 }
 
