@@ -41,7 +41,9 @@ ProgramRun run_piped(const std::string& input) {
     close(in[0]);
     close(out[1]);
     signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    if (!input.empty()) {
+        EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    }
     close(in[1]);
     ProgramRun run;
     char buf[4096];

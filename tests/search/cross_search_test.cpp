@@ -103,7 +103,9 @@ TEST_F(CrossSearch, NamingTheCrossFile) {
         EXPECT_EQ(exists("LOOK.AT"), c.searched);
         EXPECT_EQ(exists("$AVE-1T.---"), c.searched);
         EXPECT_EQ(exists("X.HSH"), c.searched);
-        if (c.searched) EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
+        if (c.searched) {
+            EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
+        }
     }
 }
 

@@ -146,7 +146,9 @@ TEST_F(WordSearch, NothingToSearchStillRunsTheEnd) {
         EXPECT_TRUE(exists("LOOK.AT"));
         EXPECT_BYTES("", read_file("LOOK.AT"));
         EXPECT_EQ(exists("LOOK.LAS"), c.old_result);
-        if (c.old_result) EXPECT_BYTES("previous\r\n", read_file("LOOK.LAS"));
+        if (c.old_result) {
+            EXPECT_BYTES("previous\r\n", read_file("LOOK.LAS"));
+        }
         EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
         EXPECT_TRUE(exists("$AVE-1T.---"));
     }
@@ -220,7 +222,9 @@ TEST_F(WordSearch, FilesThatCannotBeOpenedEndTheProgram) {
         EXPECT_BYTES(c.console, console.output());
         // The end step does not run: nothing is rotated and no results index is written.
         EXPECT_FALSE(exists("$T-E-M-P.HSH"));
-        if (!c.use_results) EXPECT_BYTES("unchanged\r\n", read_file("LOOK.AT"));
+        if (!c.use_results) {
+            EXPECT_BYTES("unchanged\r\n", read_file("LOOK.AT"));
+        }
     }
 }
 
