@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirdan::index {
 
 namespace {
@@ -80,6 +84,77 @@ constexpr std::uint64_t zero_lanes(std::uint64_t x) {
     return ~(((x & low15) + low15) | x | low15);
 }
 
+// What a walk over the buffered records stopped at.
+enum class Stop { more, end_marker, hit };
+
+// One marker at p: the ring and the sentence start as the byte-wise scan leaves them.
+inline Stop take_marker(ScanState& state, const unsigned char* p, std::int64_t position_after) {
+    state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
+    std::uint32_t v = static_cast<std::uint32_t>(p[1]) | static_cast<std::uint32_t>(p[2]) << 8 |
+                      static_cast<std::uint32_t>(p[3]) << 16 |
+                      static_cast<std::uint32_t>(p[4]) << 24;
+    std::int32_t offset = static_cast<std::int32_t>(v);
+    state.ring[state.ring_position] = offset;
+    state.sentence_start = position_after;
+    if (offset < 0) return Stop::end_marker;
+    ++state.ring_position;
+    return Stop::more;
+}
+
+#if defined(__SSE2__)
+// 64 bytes from p at a time: one bit per byte that is 0x00, one per byte that starts the pair
+// sought. The records from a record start lie two bytes apart up to the next marker, so the
+// next record start that matters is the lowest such bit at an even distance; the pairs before
+// it are passed over without being looked at one by one. Stops at a hit or the end marker, or
+// with fewer than 72 bytes left, p at a record start.
+Stop walk_blocks(ScanState& state, const unsigned char*& p, const unsigned char* end,
+                 const unsigned char* begin, std::int64_t base, unsigned char first,
+                 unsigned char sig) {
+    constexpr std::ptrdiff_t kNeed = 72;   // a block, the byte after it and a marker's spill
+    const __m128i zeros = _mm_setzero_si128();
+    const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i sigs = _mm_set1_epi8(static_cast<char>(sig));
+    while (end - p >= kNeed) {
+        const unsigned char* block = p;
+        std::uint64_t zero = 0, pair = 0;
+        for (int i = 0; i < 4; ++i) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 1));
+            auto bits = [](__m128i m) {
+                return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(m)));
+            };
+            zero |= bits(_mm_cmpeq_epi8(a, zeros)) << (16 * i);
+            pair |= bits(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, sigs)))
+                    << (16 * i);
+        }
+        const std::uint64_t events = zero | pair;
+        unsigned rel = 0;   // p - block
+        for (;;) {
+            std::uint64_t even = (rel & 1) ? 0xAAAAAAAAAAAAAAAAULL : 0x5555555555555555ULL;
+            std::uint64_t ahead = events & even & (~std::uint64_t{0} << rel);
+            if (ahead == 0) {
+                p = block + 64 + (rel & 1);   // the first record start past the block
+                break;
+            }
+            unsigned at = static_cast<unsigned>(std::countr_zero(ahead));
+            p = block + at;
+            if ((zero >> at) & 1) {
+                p += 5;
+                if (take_marker(state, p - 5, base + (p - begin)) == Stop::end_marker) {
+                    return Stop::end_marker;
+                }
+                rel = at + 5;
+                if (rel >= 64) break;
+                continue;
+            }
+            p += 2;   // the pair sought
+            return Stop::hit;
+        }
+    }
+    return Stop::more;
+}
+#endif
+
 // The same records as scan_tail reads, taken straight from the file's buffer while at least
 // eight bytes are left in it: every pass of a search reads a whole index this way. From a
 // record start, the records up to the next marker are pairs, so the record starts lie two
@@ -100,6 +175,14 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
         const unsigned char* p = begin;
         const unsigned char* last = begin + (view.size() - kWindow);
         const std::int64_t base = index.tell();
+#if defined(__SSE2__)
+        Stop stop = walk_blocks(state, p, begin + view.size(), begin, base, first, sig);
+        if (stop != Stop::more) {
+            index.consume(static_cast<std::size_t>(p - begin));
+            return stop == Stop::hit ? hit(state, signatures, index) : -1;
+        }
+#endif
+        // The last bytes of the buffer (and every byte where there is no SSE2).
         while (p <= last) {
             std::uint64_t word = load8(p);
             std::uint64_t starts = (zero_bytes(word) & kLaneStarts) | zero_lanes(word ^ pairs);
@@ -110,20 +193,11 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
             p += static_cast<unsigned>(std::countr_zero(starts)) / 16 * 2;
             if (p > last) break;   // the record may run past the buffer: read it afresh
             if (p[0] == 0x00) {
-                state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
-                std::uint32_t v = static_cast<std::uint32_t>(p[1]) |
-                                  static_cast<std::uint32_t>(p[2]) << 8 |
-                                  static_cast<std::uint32_t>(p[3]) << 16 |
-                                  static_cast<std::uint32_t>(p[4]) << 24;
-                std::int32_t offset = static_cast<std::int32_t>(v);
                 p += 5;
-                state.ring[state.ring_position] = offset;
-                state.sentence_start = base + (p - begin);
-                if (offset < 0) {
+                if (take_marker(state, p - 5, base + (p - begin)) == Stop::end_marker) {
                     index.consume(static_cast<std::size_t>(p - begin));
                     return -1;
                 }
-                ++state.ring_position;
                 continue;
             }
             index.consume(static_cast<std::size_t>(p + 2 - begin));   // the pair sought
