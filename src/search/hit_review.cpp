@@ -14,19 +14,21 @@ namespace {
 constexpr std::size_t kWrapColumn = 65;
 
 // Calls out(run) for each run of bytes between line breaks and out("\n") at each break, so
-// that the bytes go out in a few large writes.
+// that the bytes go out in a few large writes. A break follows the first space whose column
+// is past kWrapColumn; the first byte of the first line is column 0, of every later line 1.
 template <typename Out>
 void wrap(std::string_view bytes, Out out) {
-    std::size_t column = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (column > kWrapColumn && bytes[i] == ' ') {
-            out(bytes.substr(start, i + 1 - start));
-            out(std::string_view("\n"));
-            start = i + 1;
-            column = 0;
-        }
-        ++column;
+    std::size_t start = 0;         // first byte of the current line
+    std::size_t start_column = 0;  // its column
+    for (;;) {
+        std::size_t from = start + kWrapColumn + 1 - start_column;   // first byte past the column
+        if (from >= bytes.size()) break;
+        std::size_t space = bytes.find(' ', from);
+        if (space == std::string_view::npos) break;
+        out(bytes.substr(start, space + 1 - start));
+        out(std::string_view("\n"));
+        start = space + 1;
+        start_column = 1;
     }
     if (start < bytes.size()) out(bytes.substr(start));
 }
