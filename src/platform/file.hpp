@@ -44,7 +44,8 @@ public:
         }
         return get_slow();
     }
-    // Reading in bulk: binary files only; returns the number of bytes read.
+    // Reading in bulk: the bytes as stored, without the text-mode rules, in either kind (the
+    // index writer applies those rules itself); returns the number of bytes read.
     std::size_t read(unsigned char* dst, std::size_t n);
     // Reading in place, binary files only: the bytes buffered from the read position on, at
     // least want of them (want at most kBufferSize) unless the file ends first. They stay
