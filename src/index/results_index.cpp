@@ -31,7 +31,13 @@ void write_results_index(Console& console, const SignatureMap& signatures,
     }
     out.put(0x00);
     for (int i = 0; i < 4; ++i) out.put(0xFF);
-    out.close();
+    if (!out.close()) {
+        // A cut results index would hand a following cross search a partial list of words as
+        // if it were the whole one; none at all is the honest state.
+        remove_file(name);
+        print(console, "unable to write %.*s\n", static_cast<int>(name.size()), name.data());
+        console.pause();
+    }
 }
 
 }  // namespace mirdan::index

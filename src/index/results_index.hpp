@@ -9,6 +9,8 @@
 
 namespace mirdan::index {
 
+// A file that cannot be created is named in "unable to open %s\n"; one that cannot be written
+// in full is removed and named in "unable to write %s\n", with one pause.
 void write_results_index(Console& console, const SignatureMap& signatures,
                          const SignatureMap& associations, std::string_view name);
 

@@ -142,8 +142,8 @@ void cross_search(Console& console, RunState& state) {
     }
 
     cross.close();
-    result.close();
-    note.close();
+    close_search_stream(console, result, state.names.result_text.view());
+    close_search_stream(console, note, state.names.note_file.view());
     index::write_results_index(console, state.signature_map, state.association_map,
                                kResultsIndexName);
     p.use_results = false;

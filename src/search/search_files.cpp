@@ -1,4 +1,5 @@
-// Opening the files a search works on; every fatal exit of those opens is written here.
+// Opening the files a search works on; every fatal exit of those opens is written here, and
+// the one report of a stream that lost writes.
 #include "search/search_files.hpp"
 
 #include "index/index_writer.hpp"
@@ -39,6 +40,13 @@ File open_sentence_index(Console& console, File& text, std::string_view index_na
     // going on without it would quietly find nothing.
     if (!index.is_open()) unable_to_open(console, index_name, -2);
     return index;
+}
+
+void close_search_stream(Console& console, File& stream, std::string_view name) {
+    if (stream.close()) return;
+    print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
+          name.data());
+    console.pause();
 }
 
 }  // namespace mirdan::search

@@ -1,4 +1,5 @@
-// Opening the files a search works on, and the fatal exits when one of them cannot be opened.
+// Opening the files a search works on, the fatal exits when one of them cannot be opened, and
+// the report of a result or note stream that could not be written in full.
 #pragma once
 
 #include <string_view>
@@ -22,5 +23,10 @@ File open_listed_file(Console& console, std::string_view name, int status);
 // is built from text (open for reading at its start; left at its end). When it can be neither
 // opened nor built, "unable to open %s" names it and the program ends with status -2.
 File open_sentence_index(Console& console, File& text, std::string_view index_name);
+
+// Closes a result or note stream. When any write to it failed (a full disk), writes
+// "unable to write %s: results not complete\n" with name and pauses once, so that the user
+// does not take what reached the disk for the whole result; the search then ends as usual.
+void close_search_stream(Console& console, File& stream, std::string_view name);
 
 }  // namespace mirdan::search

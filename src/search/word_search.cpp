@@ -78,13 +78,13 @@ void word_search(Console& console, RunState& state) {
         }
     }
 
-    result.close();
+    close_search_stream(console, result, names.temporary_result.view());
     remove_file(names.previous_result.view());
     rename_file(names.result_text.view(), names.previous_result.view());
     // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
     remove_file(names.result_text.view());
     rename_file(names.temporary_result.view(), names.result_text.view());
-    note.close();
+    close_search_stream(console, note, names.note_file.view());
     remove_file(kResultTextIndexName);
     index::write_results_index(console, state.signature_map, state.association_map,
                                kResultsIndexName);
