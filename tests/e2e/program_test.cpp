@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/test_support.hpp"
@@ -24,8 +28,9 @@ struct ProgramRun {
 
 int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws); }
 
-// Runs the program in the current directory with input on a pipe.
-ProgramRun run_piped(const std::string& input) {
+// Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
+// becomes the user nobody first, so that file permissions hold for it as for anyone.
+ProgramRun run_piped(const std::string& input, bool unprivileged = false) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -35,6 +40,8 @@ ProgramRun run_piped(const std::string& input) {
         dup2(out[1], 1);
         close(in[1]);
         close(out[0]);
+        if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(97);
         execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
         _exit(99);
     }
@@ -96,6 +103,50 @@ TEST_F(ProgramTest, ArgumentsAreIgnored) {
     int ws;
     waitpid(pid, &ws, 0);
     EXPECT_EQ(exit_status(ws), 0);
+}
+
+// Every file of the current directory with its bytes.
+std::map<std::string, std::string> directory_contents() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files[entry.path().filename().string()] = mirdan::testing::read_file(entry.path().filename().string());
+    return files;
+}
+
+// A directory the program may read but not write: every command that would write there says
+// so and either goes on or ends with its status; nothing in the directory changes.
+TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
+    using mirdan::testing::write_file;
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir("texts", 0755), 0);
+    ASSERT_EQ(chdir("texts"), 0);
+    write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    write_file("OLD.TXT", "Old notes of the hive.\r\n");
+    write_file("OLD.HSH", "");   // an index that can be read but not rebuilt
+    write_file("LOOK.AT", "Bees make honey.\r\n");
+    for (const char* name : {"BEES.TXT", "OLD.TXT", "OLD.HSH", "LOOK.AT"}) ASSERT_EQ(chmod(name, 0644), 0);
+    ASSERT_EQ(chmod(".", 0555), 0);
+    const auto before = directory_contents();
+
+    struct Case {
+        const char* label;
+        const char* keys;
+        int status;
+        const char* shown;   // the last thing on the screen before the status
+    } cases[] = {
+        {"index a text", "hBEES.TXT\nq", 0, "unable to open BEES.HSH"},
+        {"search", "wqueen\nfBEES.TXT\ng", 6, "unable to open save file\n"},
+        {"archive", "r", 0, "unable to open save file\n"},
+        {"begin extract", "b", 8, "unable to open LOOK.AT"},
+        {"load associations", "@+BEES.TXT\n", 0, "ASSOCIATIONS not understood; please check files\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = run_piped(c.keys, true);
+        EXPECT_EQ(run.status, c.status) << c.label;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.label << ":\n" << mirdan::testing::visible(run.output);
+        EXPECT_TRUE(directory_contents() == before) << c.label;
+    }
+    ASSERT_EQ(chmod(".", 0755), 0);
 }
 
 // A session in a pseudo-terminal: the program's output as the terminal shows it.
