@@ -142,6 +142,10 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     };
     for (const Case& c : cases) {
         ProgramRun run = run_piped(c.keys, true);
+        if (run.status == 97) {
+            ASSERT_EQ(chmod(".", 0755), 0);
+            GTEST_SKIP() << "root here cannot become another user";
+        }
         EXPECT_EQ(run.status, c.status) << c.label;
         EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.label << ":\n" << mirdan::testing::visible(run.output);
         EXPECT_TRUE(directory_contents() == before) << c.label;
