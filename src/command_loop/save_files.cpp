@@ -5,23 +5,11 @@
 #include <string_view>
 
 #include "platform/file.hpp"
+#include "platform/words.hpp"
 
 namespace mirdan {
 
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The first run of non-blank characters of line; empty when the line holds only blanks.
-std::string_view first_word(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && is_blank(line[start])) ++start;
-    std::size_t end = start;
-    while (end < line.size() && !is_blank(line[end])) ++end;
-    return line.substr(start, end - start);
-}
 
 // A line read into the input line buffer; a line with a name replaces it, an empty line or a
 // line of blanks keeps the old one (an empty name would make the next search end the program).

@@ -4,12 +4,11 @@
 
 #include "platform/format.hpp"
 #include "platform/process.hpp"
+#include "platform/words.hpp"
 
 namespace mirdan::os_services {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The editor's program and options, split at blanks; no quoting is understood.
 std::vector<std::string> editor_words() {
@@ -18,9 +17,9 @@ std::vector<std::string> editor_words() {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < editor.size()) {
-        while (i < editor.size() && is_blank(editor[i])) ++i;
+        while (i < editor.size() && is_white_space(editor[i])) ++i;
         std::size_t start = i;
-        while (i < editor.size() && !is_blank(editor[i])) ++i;
+        while (i < editor.size() && !is_white_space(editor[i])) ++i;
         if (i > start) words.emplace_back(editor, start, i - start);
     }
     if (words.empty()) words.emplace_back("ed");

@@ -2,14 +2,9 @@
 #include "platform/console.hpp"
 
 #include "platform/program_exit.hpp"
+#include "platform/words.hpp"
 
 namespace mirdan {
-
-namespace {
-bool is_blank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-}  // namespace
 
 void ByteConsole::write(std::string_view bytes) {
     checkpoint();
@@ -65,9 +60,9 @@ std::string ByteConsole::read_token(std::size_t max) {
     do {
         c = next_byte(InputMode::line);
         if (c < 0) throw EndOfInput();
-    } while (is_blank(c));
+    } while (is_white_space(c));
     std::string token;
-    while (c >= 0 && !is_blank(c)) {
+    while (c >= 0 && !is_white_space(c)) {
         if (token.size() < max) token.push_back(static_cast<char>(c));
         c = next_byte(InputMode::line);
     }

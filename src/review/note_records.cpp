@@ -4,13 +4,11 @@
 
 #include <string_view>
 
+#include "platform/words.hpp"
+
 namespace mirdan::review {
 
 namespace {
-
-bool is_blank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 int hex_digit(int c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,7 +33,7 @@ struct Cursor {
 void skip_blanks(Cursor& in) {
     int c;
     do c = in.next();
-    while (is_blank(c));
+    while (is_white_space(c));
     in.unget(c);
 }
 
@@ -44,7 +42,7 @@ bool read_name(Cursor& in, FixedText<50>& name) {
     char kept[FixedText<50>::kCapacity];
     std::size_t n = 0;
     int c = in.next();
-    for (; c >= 0 && !is_blank(c); c = in.next()) {
+    for (; c >= 0 && !is_white_space(c); c = in.next()) {
         if (n < sizeof kept) kept[n++] = static_cast<char>(c);   // the rest of a long name is dropped
     }
     in.unget(c);

@@ -10,6 +10,7 @@
 #include "platform/file.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/words.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
 
@@ -23,17 +24,6 @@ constexpr int kCrossFileStatus = -4;
 constexpr int kResultsIndexStatus = -3;
 constexpr int kListedFileStatus = -8;
 constexpr std::size_t kLineMax = 49;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The first blank-delimited word of line, empty for a line of blanks.
-std::string_view first_word(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && is_blank(line[start])) ++start;
-    std::size_t end = start;
-    while (end < line.size() && !is_blank(line[end])) ++end;
-    return line.substr(start, end - start);
-}
 
 bool read_answer(Console& console, RunState& state) {
     state.input_line.assign(console.read_line(kLineMax));
