@@ -25,6 +25,12 @@ void ByteConsole::pause() {
 }
 
 int ByteConsole::peek_byte(InputMode mode) {
+    if (mode == InputMode::line && held_pos_ < held_line_.size())
+        return static_cast<unsigned char>(held_line_[held_pos_]);
+    return peek_input(mode);
+}
+
+int ByteConsole::peek_input(InputMode mode) {
     if (input_pos_ == input_len_) {
         if (input_ended_) return -1;
         flush();
@@ -40,9 +46,26 @@ int ByteConsole::peek_byte(InputMode mode) {
 }
 
 int ByteConsole::next_byte(InputMode mode) {
-    int c = peek_byte(mode);
+    if (mode == InputMode::line && held_pos_ < held_line_.size()) {
+        int c = static_cast<unsigned char>(held_line_[held_pos_++]);
+        if (held_pos_ == held_line_.size()) {
+            held_line_.clear();
+            held_pos_ = 0;
+        }
+        return c;
+    }
+    int c = peek_input(mode);
     if (c >= 0) ++input_pos_;
     return c;
+}
+
+void ByteConsole::hold_rest_of_line() {
+    if (held_pos_ < held_line_.size()) return;   // the line came from what was held: it still is
+    for (int c = peek_input(InputMode::line); c >= 0; c = peek_input(InputMode::line)) {
+        ++input_pos_;
+        if (held_line_.size() < kHeldLineCapacity - 1 || c == '\n') held_line_.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
 }
 
 unsigned char ByteConsole::read_key() {
@@ -78,9 +101,10 @@ std::string ByteConsole::read_line(std::size_t max) {
     while (c >= 0 && c != '\n') {
         line.push_back(static_cast<char>(c));
         if (line.size() == max) {
-            // The rest of an over-long line waits for the next read; a line that fits exactly
-            // still gives up its line feed here.
-            if (peek_byte(InputMode::line) == '\n') ++input_pos_;
+            // The rest of an over-long line waits for the next token or line read; a line that
+            // fits exactly still gives up its line feed here.
+            if (peek_byte(InputMode::line) == '\n') next_byte(InputMode::line);
+            else hold_rest_of_line();
             break;
         }
         c = next_byte(InputMode::line);

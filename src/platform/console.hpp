@@ -31,7 +31,9 @@ enum class InputMode { key, line };
 
 // The key, token and line rules over a plain byte source, shared by the terminal console and
 // the scripted console of the tests. All reads draw on one input buffer, so whatever one read
-// leaves is exactly what the next one gets.
+// leaves is what the next one gets, with one exception: the rest of a line too long for a
+// line read is held for the next token or line read, and key reads pass it by (a name typed
+// too long must never run as command keys).
 class ByteConsole : public Console {
 public:
     void write(std::string_view bytes) override;
@@ -53,13 +55,18 @@ protected:
 private:
     int next_byte(InputMode mode);   // -1 at end of input
     int peek_byte(InputMode mode);
+    int peek_input(InputMode mode);   // what the source gives, past anything held
+    void hold_rest_of_line();
 
     static constexpr std::size_t kInputCapacity = 4096;
     static constexpr std::size_t kOutputFlushAt = 64 * 1024;
+    static constexpr std::size_t kHeldLineCapacity = 4096;   // beyond it a held rest is cut
     unsigned char input_[kInputCapacity];
     std::size_t input_pos_ = 0;
     std::size_t input_len_ = 0;
     bool input_ended_ = false;
+    std::string held_line_;   // the rest of an over-long line, up to and with its line feed
+    std::size_t held_pos_ = 0;
     std::string output_;
 };
 

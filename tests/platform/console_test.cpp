@@ -56,6 +56,18 @@ TEST(Console, OverLongLineLeavesItsRestForTheNextRead) {
     EXPECT_EQ(console.read_key(), 'k');
 }
 
+// A key read passes the held rest by: a name typed too long never runs as command keys.
+TEST(Console, TheRestOfAnOverLongLineWaitsForALineReadNotAKey) {
+    std::string long_line(49, 'n');
+    ScriptedConsole console(long_line + "bq\nw" + std::string(60, 'x') + "\n");
+    EXPECT_EQ(console.read_line(49), long_line);
+    EXPECT_EQ(console.read_key(), 'w');
+    EXPECT_EQ(console.read_line(49), "bq");
+    EXPECT_EQ(console.read_line(49), std::string(49, 'x'));
+    EXPECT_EQ(console.read_token(19), std::string(11, 'x'));
+    EXPECT_THROW(console.read_key(), EndOfInput);
+}
+
 TEST(Console, WhatAKeyReadLeavesIsReadByTheNextLineRead) {
     ScriptedConsole console("wcat\n");
     EXPECT_EQ(console.read_key(), 'w');
