@@ -53,6 +53,7 @@ void install_handlers() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGQUIT, &sa, nullptr);
     sa.sa_handler = on_suspend;
     sigaction(SIGTSTP, &sa, nullptr);
     sa.sa_handler = SIG_IGN;
@@ -84,6 +85,7 @@ TerminalConsole::TerminalConsole()
     if (input_is_tty_ && tcgetattr(STDIN_FILENO, &g_modes.original) == 0) {
         g_modes.key_mode = g_modes.original;
         g_modes.key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));   // ISIG stays on
+        g_modes.key_mode.c_iflag &= static_cast<tcflag_t>(~ICRNL);   // Enter is a carriage return
         g_modes.key_mode.c_cc[VMIN] = 1;
         g_modes.key_mode.c_cc[VTIME] = 0;
         g_modes.saved = 1;
@@ -97,6 +99,11 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::checkpoint() { check_signals(); }
+
+void TerminalConsole::write(std::string_view bytes) {
+    ByteConsole::write(bytes);
+    if (output_is_tty_) flush();
+}
 
 std::size_t TerminalConsole::fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) {
     bool key = mode == InputMode::key && input_is_tty_;

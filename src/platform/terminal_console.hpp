@@ -12,6 +12,9 @@ public:
     ~TerminalConsole() override;   // flushes and restores the terminal
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
+    // On a terminal every write goes to the screen at once, so a long automatic search shows
+    // its progress; into a pipe or a file output is buffered until a read, a pause or 64 KiB.
+    void write(std::string_view bytes) override;
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
@@ -27,7 +30,7 @@ private:
 // Gives the terminal back the modes it had at start-up (no-op when stdin is no tty).
 void restore_terminal_modes();
 
-// Throws ProgramExit(128 + signal) when SIGINT, SIGTERM or SIGHUP has arrived.
+// Throws ProgramExit(128 + signal) when SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived.
 void check_signals();
 
 }  // namespace mirdan

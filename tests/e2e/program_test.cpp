@@ -227,6 +227,11 @@ private:
 const char* kMenuEnd = " q-quit          \r\n\x1b[35m";   // the terminal adds the CR
 
 bool key_mode(const termios& t) { return (t.c_lflag & ICANON) == 0 && (t.c_lflag & ECHO) == 0; }
+// The screen shows a prompt a moment before the key read behind it sets the mode.
+bool reaches_key_mode(const PtySession& pty) {
+    for (int i = 0; i < 200 && !key_mode(pty.modes()); ++i) usleep(10 * 1000);
+    return key_mode(pty.modes());
+}
 bool same_modes(const termios& a, const termios& b) {
     return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
 }
@@ -234,8 +239,11 @@ bool same_modes(const termios& a, const termios& b) {
 TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
     PtySession pty(dir());
     ASSERT_TRUE(pty.wait_for(kMenuEnd)) << mirdan::testing::visible(pty.screen());
-    EXPECT_TRUE(key_mode(pty.modes()));   // waiting for a key: no line editing, no echo
+    EXPECT_TRUE(reaches_key_mode(pty));   // waiting for a key: no line editing, no echo
+    EXPECT_EQ(pty.modes().c_iflag & ICRNL, 0u);
     EXPECT_TRUE(pty.modes().c_lflag & ISIG);
+    pty.type("\r");   // Enter is a carriage return at a key, echoed as one: the line stays
+    ASSERT_TRUE(pty.wait_for("\r..not a command..\r")) << mirdan::testing::visible(pty.screen());
     pty.type("m");
     ASSERT_TRUE(pty.wait_for("m..manual mode ..\r"));
     pty.type("w");
@@ -249,10 +257,10 @@ TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
 }
 
 TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         PtySession pty(dir());
         ASSERT_TRUE(pty.wait_for(kMenuEnd));
-        ASSERT_TRUE(key_mode(pty.modes()));
+        ASSERT_TRUE(reaches_key_mode(pty));
         kill(pty.pid(), sig);
         EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
         EXPECT_TRUE(same_modes(pty.modes(), pty.initial())) << sig;

@@ -94,6 +94,11 @@ public:
         termios now = modes();
         return (now.c_lflag & (ICANON | ECHO)) == 0 && (now.c_lflag & ISIG) != 0;
     }
+    // The screen shows a prompt a moment before the key read behind it sets the mode.
+    bool reaches_key_mode() const {
+        for (int i = 0; i < 200 && !in_key_mode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return in_key_mode();
+    }
     // The program's state letter from /proc (S sleeping, T stopped, ...).
     char program_state() const {
         std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
@@ -110,7 +115,8 @@ public:
         return false;
     }
     int wait_exit() {
-        for (int i = 0; i < 2000; ++i) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             int ws;
             if (waitpid(shell_, &ws, WNOHANG) == shell_) {
                 shell_ = -1;
@@ -180,14 +186,13 @@ TEST_F(TerminalTest, CtrlDEndsInputAtAKeyATokenAndALine) {
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackWhileSuspendedAndKeyModeAfterContinue) {
     Terminal term(dir());
     ASSERT_TRUE(term.wait_for(kMenuEnd));
-    ASSERT_TRUE(term.in_key_mode());
+    ASSERT_TRUE(term.reaches_key_mode());
     term.type("\x1a");
     ASSERT_TRUE(term.wait_state('T')) << "Ctrl-Z stops the program";
     EXPECT_TRUE(term.modes_restored());
     kill(term.program(), SIGCONT);   // what `fg` sends
     ASSERT_TRUE(term.wait_state('S'));
-    for (int i = 0; i < 100 && !term.in_key_mode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(term.in_key_mode());
+    EXPECT_TRUE(term.reaches_key_mode());
     term.type("m");
     ASSERT_TRUE(term.wait_for("m..manual mode ..\r"));
     term.type("q");
@@ -205,7 +210,8 @@ TEST_F(TerminalTest, CtrlCDuringAnAutomaticSearchLeavesWholeLines) {
             text += "The queen of hive " + std::to_string(f * 10000 + s) + " lays her eggs";
             text += (s % 3 == 0) ? ".\r\n" : ". ";
         }
-        std::string name = "T" + std::to_string(f) + ".TXT";
+        std::string name = "T";
+        name += std::to_string(f) + ".TXT";
         write_file(name, text);
         keys += "f" + name + "\n";
     }
