@@ -193,7 +193,7 @@ bool File::close() {
 }
 
 bool File::flush() {
-    if (fd_ < 0 || mode_ == FileMode::read) return !failed_;
+    if (!writing()) return !failed_;
     if (len_ > 0) {
         if (!failed_ && !write_all(fd_, name_, buf_.get(), len_)) failed_ = true;
         buf_start_ += static_cast<std::int64_t>(len_);
@@ -205,8 +205,8 @@ bool File::flush() {
 void File::write(std::string_view bytes) {
     // Runs up to each line feed go into the buffer whole; only the line feed itself goes
     // through put() for its CR in text files.
-    if (fd_ < 0 || mode_ == FileMode::read) {
-        for (char c : bytes) put(static_cast<unsigned char>(c));
+    if (!writing()) {
+        failed_ = true;
         return;
     }
     const char* p = bytes.data();

@@ -29,6 +29,7 @@ public:
     // Opens name, matched case-insensitively against the directory as the original system
     // did; a new file is created under the name as given. A directory never opens.
     bool open(std::string_view name, FileMode mode, FileKind kind);
+    const std::string& name() const { return name_; }   // as given to open()
     bool is_open() const { return fd_ >= 0; }
     // Flushes and closes; false when any write of this file failed.
     bool close();
@@ -57,7 +58,12 @@ public:
     bool seek(std::int64_t offset);
 
     // Writing: text files turn each line feed into CR LF.
+    // A file not open for writing takes nothing and reports the write as failed.
     void put(unsigned char c) {
+        if (!writing()) {
+            failed_ = true;
+            return;
+        }
         if (kind_ == FileKind::text && c == '\n') {
             put_raw('\r');
         }
@@ -70,6 +76,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    bool writing() const { return fd_ >= 0 && mode_ != FileMode::read; }
     void put_raw(unsigned char c) {
         if (len_ == kBufferSize) flush();
         buf_[len_++] = c;

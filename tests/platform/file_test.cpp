@@ -137,6 +137,24 @@ TEST_F(FileTest, OpenModes) {
     EXPECT_EQ(read_file("a.txt"), "");
 }
 
+// Writing to a file that is not open for writing stores nothing anywhere and says so.
+TEST_F(FileTest, WritesToAFileNotOpenForWritingFail) {
+    File unopened;
+    unopened.put('x');
+    unopened.write(std::string(200000, 'y'));
+    EXPECT_TRUE(unopened.failed());
+
+    write_file("a.txt", "kept\r\n");
+    File reading;
+    ASSERT_TRUE(reading.open("a.txt", FileMode::read, FileKind::text));
+    reading.write(std::string(200000, 'z'));
+    reading.put('z');
+    EXPECT_TRUE(reading.failed());
+    EXPECT_EQ(reading.get(), 'k');
+    reading.close();
+    EXPECT_BYTES("kept\r\n", read_file("a.txt"));
+}
+
 TEST_F(FileTest, ADirectoryNeverOpensAsAFile) {
     ASSERT_EQ(::mkdir("sub", 0755), 0);
     File f;
