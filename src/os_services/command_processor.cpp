@@ -33,7 +33,11 @@ CommandLine edit_command(std::string_view file_name) {
     command.text.assign("EDLIN ");
     command.text.append(file_name);
     command.argv = editor_words();
-    command.argv.emplace_back(file_name);
+    // A name beginning with "-" or "+" would be an option or a command to most editors; as
+    // "./name" it is the same file and only a file.
+    std::string argument(file_name);
+    if (!argument.empty() && (argument[0] == '-' || argument[0] == '+')) argument.insert(0, "./");
+    command.argv.push_back(std::move(argument));
     return command;
 }
 

@@ -179,6 +179,20 @@ TEST_F(TextFileMenuTest, TypedNameReachesTheEditorAsOneArgument) {
     }
 }
 
+// A name that begins like an option or an editor command reaches the editor as a path.
+TEST_F(TextFileMenuTest, NameBeginningWithADashOrPlusIsAPath) {
+    for (const char* name : {"-notes.txt", "+!touch${IFS}INJECTED"}) {
+        SCOPED_TRACE(name);
+        std::remove((dir() + "/tools/log").c_str());
+        ScriptedConsole console("1" + std::string(name) + "\nr");
+        text_file_menu(console);
+        EXPECT_NE(console.output().find("!\nEDLIN " + std::string(name) + "\n"), std::string::npos);
+        EXPECT_BYTES("editor argc=1\narg=./" + std::string(name) + "\n", log().substr(0, log().find("files=")));
+        EXPECT_BYTES("edited.\n", read_file(name));
+        std::remove(name);
+    }
+}
+
 TEST_F(TextFileMenuTest, VisualComesBeforeEditorAndOptionsAreKept) {
     const std::string visual = dir() + "/tools/visual";
     write_tool(visual, "visual");
