@@ -10,15 +10,20 @@ namespace mirdan::index {
 
 using SignatureMap = std::array<std::uint16_t, 512>;
 
-// Sets the signature's bit; a first byte with no row (outside 0x40 to 0x5F) is ignored.
+// Only the letters A to Z (rows 1 to 26) have signatures: an index written by this system
+// holds no other first byte, and one read from a damaged index must not leave a bit in a row
+// that no search clears.
+constexpr bool has_letter_row(unsigned char first) { return first >= 0x41 && first <= 0x5A; }
+
+// Sets the signature's bit; a first byte that is not a letter is ignored.
 inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned char sig) {
-    if (first < 0x40 || first > 0x5F) return;
+    if (!has_letter_row(first)) return;
     map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] |=
         static_cast<std::uint16_t>(1u << (sig & 15));
 }
 
 inline bool has_signature(const SignatureMap& map, unsigned char first, unsigned char sig) {
-    if (first < 0x40 || first > 0x5F) return false;
+    if (!has_letter_row(first)) return false;
     return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
 }
 

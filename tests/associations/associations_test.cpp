@@ -182,6 +182,8 @@ TEST_F(AssociationsTest, ReaderSkipsMarkersIgnoresRowlessPairsAndStopsAtTheEnd) 
         {"pairs of two sentences", bytes("00 00000000 4383 00 0c000000 44a3 00 ffffffff"),
          map_of({{0x43, 0x83}, {0x44, 0xA3}})},
         {"a pair without a row", bytes("00 00000000 2183 4383 00 ffffffff"), map_of({{0x43, 0x83}})},
+        {"pairs in rows of no letter", bytes("00 00000000 4083 5b83 5f83 4383 00 ffffffff"),
+         map_of({{0x43, 0x83}})},
         {"nothing after the end marker", bytes("00 00000000 4383 00 ffffffff 44a3"), map_of({{0x43, 0x83}})},
         {"an index cut short", bytes("00 00000000 4383 44"), map_of({{0x43, 0x83}})},
         {"a results index without sentence markers", bytes("4383 5213 00 ffffffff"),

@@ -83,8 +83,9 @@ TEST_F(ScanTest, RingKeepsWorkingPastSixteenSentences) {
 }
 
 TEST_F(ScanTest, DamagedOrTruncatedIndexNeverReadsPastItsEnd) {
-    // Pairs with no map row (0x20, 0x7f, 0xff) sit in the hit sentence: they are ignored.
-    std::string damaged = bytes("00 00000000 2011 7f22 ff33 4383 00 0c00");
+    // Pairs with no letter row (0x40 and 0x5f have rows no search clears, 0xff none at all)
+    // sit in the hit sentence: they are ignored.
+    std::string damaged = bytes("00 00000000 4011 5f22 ff33 4383 00 0c00");
     for (std::size_t n = 0; n <= damaged.size(); ++n) {
         SCOPED_TRACE(n);
         File index = open_index(damaged.substr(0, n));
