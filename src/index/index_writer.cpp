@@ -160,8 +160,7 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
             flush_pairs();
             std::int64_t offset = block_start + static_cast<std::int64_t>(i);
             if (offset >= kOffsetLimit) {
-                print(console, "text past 16 mib not indexed in %.*s\n",
-                      static_cast<int>(index_name.size()), index_name.data());
+                print(console, "text past 16 mib not indexed in %s\n", text.name().c_str());
                 ended = true;
                 break;
             }

@@ -37,8 +37,12 @@ File open_sentence_index(Console& console, File& text, std::string_view index_na
     }
     index = index::index_text_file(console, text, created, index_name);
     // An index that could not be written (a full disk) or reopened cannot be searched:
-    // going on without it would quietly find nothing.
-    if (!index.is_open()) unable_to_open(console, index_name, -2);
+    // going on without it would quietly find nothing. A failed write has removed the index
+    // and said so in its one line; a written index that will not open again is reported here.
+    if (!index.is_open()) {
+        if (file_exists(index_name)) unable_to_open(console, index_name, -2);
+        throw ProgramExit(-2);
+    }
     return index;
 }
 

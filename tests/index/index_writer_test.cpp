@@ -133,7 +133,7 @@ TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreNotIndexed) {
     ASSERT_TRUE(index.is_open());
     EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffff00 44a3 5383 00 ffffffff"),
                  mirdan::testing::read_file("T.HSH"));
-    EXPECT_EQ(console.output(), "text past 16 mib not indexed in T.HSH\n");
+    EXPECT_EQ(console.output(), "text past 16 mib not indexed in T.TXT\n");
 }
 
 TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {

@@ -121,5 +121,23 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
     }
 }
 
+// A sentence index built by the search that cannot be written in full is removed, named once,
+// and ends the search as an index that cannot be opened does.
+TEST_F(SearchWriteFault, SentenceIndexThatCannotBeWrittenEndsTheSearchInOneLine) {
+    state_.params.words[0].assign("cat");
+    state_.params.word_count = 1;
+    fault::fail_writes_after("A.HSH", 6);
+    ScriptedConsole console;
+    try {
+        word_search(console, state_);
+        ADD_FAILURE() << "the search went on";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status(), -2);
+    }
+    fault::clear();
+    EXPECT_BYTES(pass("A.TXT", "cat") + "unable to write A.HSH\n", console.output());
+    EXPECT_FALSE(exists("A.HSH"));
+}
+
 }  // namespace
 }  // namespace mirdan::search
