@@ -9,23 +9,11 @@
 
 using namespace mirdan;
 
-namespace {
-class Quiet : public Console {
-public:
-    void write(std::string_view) override {}
-    unsigned char read_key() override { return 0; }
-    std::string read_token(std::size_t) override { return {}; }
-    std::string read_line(std::size_t) override { return {}; }
-    void pause() override {}
-    void flush() override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     fuzz::enter_scratch_directory();
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::write_bytes("X.HSH", data);
-    Quiet console;
+    fuzz::FuzzConsole console({});   // what the readers print is not looked at
     index::ScanState state;
     index::SignatureMap map{};
 

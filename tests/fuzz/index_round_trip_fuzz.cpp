@@ -83,16 +83,6 @@ std::vector<Sentence> parse(std::string_view index) {
     }
 }
 
-class Quiet : public Console {
-public:
-    void write(std::string_view) override {}
-    unsigned char read_key() override { return 0; }
-    std::string read_token(std::size_t) override { return {}; }
-    std::string read_line(std::size_t) override { return {}; }
-    void pause() override {}
-    void flush() override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -100,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::enter_scratch_directory();
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::write_bytes("T.TXT", data);
-    Quiet console;
+    fuzz::FuzzConsole console({});   // what the readers print is not looked at
     File text, index;
     fuzz::check(text.open("T.TXT", FileMode::read, FileKind::text), "open text");
     fuzz::check(index.open("T.HSH", FileMode::write, FileKind::binary), "create index");

@@ -1,5 +1,7 @@
 // Any bytes through the text-mode reader: the characters agree with the text-mode rules, and a
 // seek to any position that tell() gave reads the same characters again.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::check(positions == expected_positions, "tell() gives the offset on disk");
     fuzz::check(f.get() == -1, "the end stays the end");
 
-    // Seek back to a spread of positions (backwards, so the buffer must be dropped) and reread.
-    for (std::size_t k = positions.size(); k > 0; k -= (k > 97 ? 97 : k)) {
-        std::size_t i = k - 1;
+    // Seek back (so that a buffer must be dropped) to a spread of positions over the whole
+    // file and to positions close together in the fuzzed bytes, and reread from each. A seek
+    // to every position would reread a block for each, a thousand times slower.
+    std::vector<std::size_t> chosen;
+    std::size_t spread = positions.size() / 16 + 1;
+    for (std::size_t i = 0; i < positions.size(); i += spread) chosen.push_back(i);
+    std::size_t fuzzed = std::min(positions.size(), 2 * size + 1);
+    std::size_t close = fuzzed / 48 + 1;
+    for (std::size_t i = positions.size() - fuzzed; i < positions.size(); i += close) chosen.push_back(i);
+    std::sort(chosen.begin(), chosen.end(), std::greater<>());
+    for (std::size_t i : chosen) {
         fuzz::check(f.seek(positions[i]), "seek");
         for (std::size_t j = i; j < positions.size() && j < i + 8; ++j) {
             fuzz::check(f.get() == static_cast<unsigned char>(expected[j]), "seek then read");
