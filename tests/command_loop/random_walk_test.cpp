@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ namespace {
 
 using testing::exists;
 using testing::read_file;
+using testing::ScopedVariable;
 using testing::write_file;
 
 struct TextFile {
@@ -53,24 +53,6 @@ void write_stub(const std::string& path) {
     write_file(path, "#!/bin/sh\nexit 0\n");
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Delivers one byte per read and checks the directory before each: every key of the walk is
 // seen here, between two commands or in the middle of one.
@@ -128,7 +110,8 @@ TEST_P(RandomWalk, EveryFileParsesAfterEveryKey) {
     ASSERT_EQ(mkdir("tools", 0755), 0);
     write_stub(dir() + "/tools/ed");
     write_stub(dir() + "/tools/ls");
-    ScopedVariable path("PATH", dir() + "/tools");
+    const std::string tools = dir() + "/tools";
+    ScopedVariable path("PATH", tools.c_str());
     ScopedVariable visual("VISUAL", "ed");
     ASSERT_EQ(mkdir("work", 0755), 0);
     ASSERT_EQ(chdir("work"), 0);

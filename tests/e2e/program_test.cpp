@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/test_support.hpp"
 
@@ -30,7 +31,8 @@ int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSI
 
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
 // becomes the user nobody first, so that file permissions hold for it as for anyone.
-ProgramRun run_piped(const std::string& input, bool unprivileged = false) {
+ProgramRun run_piped(const std::string& input, bool unprivileged = false,
+                      std::vector<std::string> arguments = {}) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -42,7 +44,10 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false) {
         close(out[0]);
         if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(97);
-        execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("mirdan")};
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(MIRDAN_BINARY, argv.data());
         _exit(99);
     }
     close(in[0]);
@@ -80,29 +85,10 @@ TEST_F(ProgramTest, EndOfInputAtAnyReadEndsAsQuitDoes) {
 }
 
 TEST_F(ProgramTest, ArgumentsAreIgnored) {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        execl(MIRDAN_BINARY, "mirdan", "--help", "x", static_cast<char*>(nullptr));
-        _exit(99);
-    }
-    close(in[0]);
-    close(out[1]);
-    ASSERT_EQ(write(in[1], "q", 1), 1);
-    close(in[1]);
-    char buf[8192];
-    while (read(out[0], buf, sizeof buf) > 0) {
-    }
-    close(out[0]);
-    int ws;
-    waitpid(pid, &ws, 0);
-    EXPECT_EQ(exit_status(ws), 0);
+    ProgramRun plain = run_piped("q");
+    ProgramRun with_arguments = run_piped("q", false, {"--help", "x"});
+    EXPECT_EQ(with_arguments.status, 0);
+    EXPECT_EQ(with_arguments.output, plain.output);
 }
 
 // Every file of the current directory with its bytes.

@@ -17,6 +17,7 @@ namespace {
 
 using testing::exists;
 using testing::read_file;
+using testing::ScopedVariable;
 using testing::ScriptedConsole;
 using testing::write_file;
 
@@ -27,26 +28,6 @@ constexpr const char* kMenu =
     "  3-DELETE a text file\n"
     "  4-DIRECTORY display\n"
     "  R-RETURN to MIRDAN\n";
-
-// Sets or unsets an environment variable for the length of a test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class TextFileMenuTest : public testing::TempDirTest {
 protected:

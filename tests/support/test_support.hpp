@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,19 @@ bool exists(const std::string& name);
 
 // Readable form of escape sequences and control bytes: "\e[2J", "\r", "\n".
 std::string visible(std::string_view data);
+
+// Sets an environment variable (or unsets it, for a null value) for the length of a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 }  // namespace mirdan::testing
 
