@@ -1,7 +1,6 @@
 // Any bytes through the text-mode reader: the characters agree with the text-mode rules, and a
 // seek to any position that tell() gave reads the same characters again.
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,20 +30,25 @@ std::string model(std::string_view data, std::vector<std::int64_t>& positions) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     fuzz::enter_scratch_directory();
-    // Repeat the input so that it straddles the 64 KiB block boundary.
+    // Repeat the input behind a filler so that it straddles the 64 KiB block boundary. The
+    // reading starts a little before the input (the filler holds nothing but x): reading the
+    // whole filler a character at a time made each input cost milliseconds.
     std::string data(reinterpret_cast<const char*>(bytes), size);
     std::string text = data;
+    std::size_t start = 0;
     if (!data.empty()) {
-        std::size_t target = File::kBufferSize - data.size() / 2;
-        std::string filler(target, 'x');
-        text = filler + data + data;
+        std::size_t filler = File::kBufferSize - data.size() / 2;
+        text = std::string(filler, 'x') + data + data;
+        start = filler - 64;
     }
     fuzz::write_bytes("t.txt", text);
     std::vector<std::int64_t> expected_positions;
-    std::string expected = model(text, expected_positions);
+    std::string expected = model(std::string_view(text).substr(start), expected_positions);
+    for (std::int64_t& at : expected_positions) at += static_cast<std::int64_t>(start);
 
     File f;
     fuzz::check(f.open("t.txt", FileMode::read, FileKind::text), "open");
+    fuzz::check(f.seek(static_cast<std::int64_t>(start)), "seek to the start");
     std::string got;
     std::vector<std::int64_t> positions;
     for (;;) {
@@ -58,17 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::check(positions == expected_positions, "tell() gives the offset on disk");
     fuzz::check(f.get() == -1, "the end stays the end");
 
-    // Seek back (so that a buffer must be dropped) to a spread of positions over the whole
-    // file and to positions close together in the fuzzed bytes, and reread from each. A seek
-    // to every position would reread a block for each, a thousand times slower.
-    std::vector<std::size_t> chosen;
-    std::size_t spread = positions.size() / 16 + 1;
-    for (std::size_t i = 0; i < positions.size(); i += spread) chosen.push_back(i);
-    std::size_t fuzzed = std::min(positions.size(), 2 * size + 1);
-    std::size_t close = fuzzed / 48 + 1;
-    for (std::size_t i = positions.size() - fuzzed; i < positions.size(); i += close) chosen.push_back(i);
-    std::sort(chosen.begin(), chosen.end(), std::greater<>());
-    for (std::size_t i : chosen) {
+    // Seek back (so that a buffer must be dropped when the read crossed the block boundary)
+    // to about 64 positions spread over what was read, and reread from each.
+    std::size_t step = positions.size() / 64 + 1;
+    for (std::size_t k = positions.size(); k > 0; k -= std::min(k, step)) {
+        std::size_t i = k - 1;
         fuzz::check(f.seek(positions[i]), "seek");
         for (std::size_t j = i; j < positions.size() && j < i + 8; ++j) {
             fuzz::check(f.get() == static_cast<unsigned char>(expected[j]), "seek then read");
