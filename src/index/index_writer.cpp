@@ -3,6 +3,7 @@
 #include "index/index_writer.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -17,20 +18,59 @@ namespace {
 // Offsets are stored in 24 bits; a sentence that starts at 16 MiB or later cannot be recorded.
 constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 24;
 
-// Each byte's upper-cased letter, or 0 for a byte that is no letter.
-constexpr std::array<unsigned char, 256> kUpperLetter = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        auto b = static_cast<unsigned char>(c);
-        if (is_letter(b)) table[static_cast<std::size_t>(c)] = upper_case(b);
+// Texts are read eight bytes at a time as little-endian words.
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
     }
-    return table;
-}();
+    return v;
+}
 
-// A word of up to 12 letters is identified by its letters packed 5 bits each (A = 1 to Z = 26).
-// The stop words (none longer than 9 letters) sit in a hash set of such keys whose multiplier is
-// chosen so that no two of them share a slot: the test at a word end is one multiply, one load
-// and one compare, with no walk of the list.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// 0x80 in each byte of w that is an ASCII letter, nothing elsewhere. Each byte is folded to
+// lower case with its top bit dropped, so that adding to it never carries into the next byte;
+// a letter is then at least 'a', below '{', and had its top bit clear.
+constexpr std::uint64_t letter_bytes(std::uint64_t w) {
+    std::uint64_t folded = (w | 0x20 * kEveryByte) & (0x7F * kEveryByte);
+    std::uint64_t from_a = folded + (0x80 - 'a') * kEveryByte;
+    std::uint64_t past_z = folded + (0x80 - 'z' - 1) * kEveryByte;
+    return from_a & ~past_z & ~w & (0x80 * kEveryByte);
+}
+
+// Bit k is set when byte k of the 64 bytes from p is a letter. The multiply gathers the lowest
+// bit of each of eight bytes into the top byte, in order; no two of its partial products meet.
+std::uint64_t letter_mask(const unsigned char* p) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t bits = letter_bytes(load8(p + 8 * k)) >> 7;
+        mask |= ((bits * 0x0102040810204080ULL) >> 56) << (8 * k);
+    }
+    return mask;
+}
+
+// The low 5 bits of each byte of v, packed: those of byte j go to bits 5j to 5j + 4.
+constexpr std::uint64_t pack_letter_codes(std::uint64_t v) {
+    v &= 0x1F * kEveryByte;
+    v = (v & 0x001F001F001F001FULL) | ((v & 0x1F001F001F001F00ULL) >> 3);   // 10 bits in 16
+    v = (v & 0x000003FF000003FFULL) | ((v & 0x03FF000003FF0000ULL) >> 6);   // 20 bits in 32
+    return (v & 0xFFFFF) | ((v >> 32) << 20);
+}
+
+// The sum of the low nibbles of the bytes of v (at most 8 x 15, so no partial sum carries).
+constexpr std::uint64_t nibble_sum(std::uint64_t v) {
+    return ((v & (0x0F * kEveryByte)) * kEveryByte) >> 56;
+}
+
+// A word of up to 12 letters is identified by its letters' codes (A = 1 to Z = 26, either
+// case), 5 bits each, the first letter in the lowest bits. The stop words (none longer than 9
+// letters) sit in a hash set of such keys whose multiplier is chosen so that no two of them
+// share a slot: the test at a word end is one multiply, one load and one compare, with no walk
+// of the list.
 constexpr unsigned kLongestStopWord = 9;
 constexpr unsigned kSlotBits = 11;
 
@@ -41,7 +81,9 @@ struct StopWordSet {
 
 constexpr std::uint64_t word_key(const char* upper) {
     std::uint64_t key = 0;
-    for (; *upper != '\0'; ++upper) key = (key << 5) | (static_cast<unsigned char>(*upper) & 31u);
+    for (unsigned j = 0; upper[j] != '\0'; ++j) {
+        key |= std::uint64_t{static_cast<unsigned char>(upper[j]) & 31u} << (5 * j);
+    }
     return key;
 }
 
@@ -62,7 +104,7 @@ constexpr bool spreads_stop_words(std::uint64_t multiplier) {
 }
 
 // Found by trying odd multipliers until the 90 keys fell into 90 different slots.
-constexpr std::uint64_t kStopWordMultiplier = 0xcf585975370ef203ull;
+constexpr std::uint64_t kStopWordMultiplier = 0x629f6fbed82c07cdull;
 static_assert(spreads_stop_words(kStopWordMultiplier));
 
 constexpr StopWordSet make_stop_word_set() {
@@ -85,13 +127,50 @@ static_assert([] {
     return true;
 }());
 
+// The word being collected. A word of any length counts and sums all of its letters (none
+// are stored), so a word longer than 28 letters gets the signature the search side computes
+// for it. Only the low nibble of the sum of the upper-cased letters reaches the signature,
+// and an upper-cased letter has the low nibble of the letter as written.
+struct Word {
+    std::uint64_t count = 0;   // 0 between words
+    std::uint64_t sum = 0;     // of the letters' low nibbles
+    std::uint64_t key = 0;     // exact for words of up to kLongestStopWord letters
+    unsigned char first = 0;
+
+    // Adds the n letters from p, eight at a time; up to eight bytes past them are read
+    // (and ignored), so they must be readable.
+    void add_letters(const unsigned char* p, std::size_t n) {
+        if (n == 0) return;
+        if (count == 0) first = upper_case(p[0]);
+        for (; n > 8; p += 8, n -= 8) add_eight(load8(p), 8);
+        add_eight(load8(p) & (~std::uint64_t{0} >> (64 - 8 * n)), static_cast<unsigned>(n));
+    }
+
+    // 1 for a stop word, else 0. Both tests are made, with no branch between them.
+    unsigned is_stop_word() const {
+        unsigned short_enough = count <= kLongestStopWord;
+        unsigned listed = kStopWordSet.slots[slot_of(key, kStopWordSet.multiplier)] == key;
+        return short_enough & listed;
+    }
+
+    unsigned char signature() const {
+        return signature_byte(static_cast<unsigned>(count & 0xFF), static_cast<unsigned>(sum));
+    }
+
+private:
+    // Up to eight letters as the bytes of v, the bytes past them zero.
+    void add_eight(std::uint64_t v, unsigned n) {
+        if (count <= kLongestStopWord) key |= pack_letter_codes(v) << (5 * count);
+        sum += nibble_sum(v);
+        count += n;
+    }
+};
+
 void put_marker(File& index, std::int32_t offset) {
     auto v = static_cast<std::uint32_t>(offset);
-    index.put(0x00);
-    index.put(static_cast<unsigned char>(v));
-    index.put(static_cast<unsigned char>(v >> 8));
-    index.put(static_cast<unsigned char>(v >> 16));
-    index.put(static_cast<unsigned char>(v >> 24));
+    const char marker[5] = {0x00, static_cast<char>(v), static_cast<char>(v >> 8),
+                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    index.write(std::string_view(marker, sizeof marker));
 }
 
 }  // namespace
@@ -102,7 +181,10 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
     // the words and sentences come out as a character-by-character read gives them, and the
     // offset after a "." is the block's start plus the byte's place in it.
     constexpr std::size_t kBlock = 32 * 1024;
-    std::array<unsigned char, kBlock> block;
+    // Past the bytes read, 64 zero bytes (no letters): the letter mask of the last 64-byte
+    // chunk and the last eight-byte read of a word may reach into them.
+    constexpr std::size_t kPadding = 64;
+    std::array<unsigned char, kBlock + kPadding> block;
     std::array<unsigned char, kBlock + 2> pairs;   // at most one pair per two bytes, plus one
     std::size_t n_pairs = 0;
     auto flush_pairs = [&] {
@@ -110,62 +192,63 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
         n_pairs = 0;
     };
 
-    // The current word; count is 0 between words. A word of any length counts and sums all of
-    // its letters (none are stored), so a word longer than 28 letters gets the signature the
-    // search side computes for it. A word may run on from one block into the next.
-    std::uint64_t count = 0;
-    std::uint64_t sum = 0;
-    std::uint64_t key = 0;
-    unsigned char first = 0;
-
+    Word word;   // may run on from one block into the next
     put_marker(index, 0);
     std::int64_t block_start = text.tell();
-    bool ended = false;
-    while (!ended) {
-        std::size_t n = text.read(block.data(), block.size());
+    bool at_text_end = false;
+    bool stopped = false;   // by the 16 MiB limit or a failed write
+    while (!at_text_end && !stopped) {
+        std::size_t n = text.read(block.data(), kBlock);
         if (n == 0) break;
         // 0x1A ends the text for good; a word being collected there is dropped.
         if (const void* eof = std::memchr(block.data(), 0x1A, n)) {
             n = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - block.data());
-            ended = true;
+            at_text_end = true;
         }
-        std::size_t i = 0;
-        while (i < n) {
-            if (count == 0) {   // runs of separators are skipped
-                while (i < n && kUpperLetter[block[i]] == 0) ++i;
-                if (i == n) break;
-                first = kUpperLetter[block[i]];
-            }
-            for (; i < n; ++i) {
-                unsigned char upper = kUpperLetter[block[i]];
-                if (upper == 0) break;
-                sum += upper;
-                key = (key << 5) | (upper & 31u);
-                ++count;
-            }
-            if (i == n) break;
+        std::memset(block.data() + n, 0, kPadding);
 
-            // The word ends at the separator block[i].
-            unsigned stop = static_cast<unsigned>(count <= kLongestStopWord) &
-                            (kStopWordSet.slots[slot_of(key, kStopWordSet.multiplier)] == key);
-            pairs[n_pairs] = first;
-            pairs[n_pairs + 1] = signature_byte(static_cast<unsigned>(count & 0xFF),
-                                                static_cast<unsigned>(sum));
-            n_pairs += 2 * static_cast<std::size_t>(~stop & 1u);
-            count = 0;
-            sum = 0;
-            key = 0;
-            if (block[i++] != '.') continue;
+        // The words are found 64 bytes at a time from where letters and separators meet: an
+        // edge is a letter after a separator (a word starts) or a separator after a letter
+        // (the word ends at that separator).
+        std::size_t word_start = 0;   // of the word being collected, 0 for one run on
+        std::uint64_t letter_before = word.count != 0 ? 1 : 0;   // the byte before the chunk
+        for (std::size_t chunk = 0; chunk < n && !stopped; chunk += 64) {
+            std::uint64_t letters = letter_mask(block.data() + chunk);
+            std::uint64_t edges = letters ^ (letters << 1 | letter_before);
+            letter_before = letters >> 63;
+            if (n - chunk < 64) edges &= (std::uint64_t{1} << (n - chunk)) - 1;
+            for (; edges != 0; edges &= edges - 1) {
+                unsigned bit = static_cast<unsigned>(std::countr_zero(edges));
+                std::size_t at = chunk + bit;
+                if ((letters >> bit) & 1) {
+                    word_start = at;
+                    continue;
+                }
+                // The word's pair is always stored, and kept unless the word is a stop word:
+                // stop words come too often and too irregularly for a branch on them.
+                word.add_letters(block.data() + word_start, at - word_start);
+                pairs[n_pairs] = word.first;
+                pairs[n_pairs + 1] = word.signature();
+                n_pairs += 2 * (1 - word.is_stop_word());
+                word = Word();
+                if (block[at] != '.') continue;
 
-            flush_pairs();
-            std::int64_t offset = block_start + static_cast<std::int64_t>(i);
-            if (offset >= kOffsetLimit) {
-                print(console, "text past 16 mib not indexed in %s\n", text.name().c_str());
-                ended = true;
-                break;
+                flush_pairs();
+                std::int64_t offset = block_start + static_cast<std::int64_t>(at) + 1;
+                if (offset >= kOffsetLimit) {
+                    print(console, "text past 16 mib not indexed in %s\n", text.name().c_str());
+                    stopped = true;
+                    break;
+                }
+                put_marker(index, static_cast<std::int32_t>(offset));
+                if (index.failed()) {   // the disk is full: no use reading on
+                    stopped = true;
+                    break;
+                }
             }
-            put_marker(index, static_cast<std::int32_t>(offset));
-            if (index.failed()) ended = true;   // the disk is full: no use reading on
+        }
+        if (n > 0 && is_letter(block[n - 1])) {   // the word runs on into the next block
+            word.add_letters(block.data() + word_start, n - word_start);
         }
         flush_pairs();
         block_start += static_cast<std::int64_t>(n);

@@ -113,6 +113,29 @@ TEST_F(IndexWriterTest, WordsAndSentencesRunAcrossReadBlocks) {
     EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
 }
 
+// The writer finds words 64 bytes at a time and adds their letters eight at a time: a word of
+// any length from 1 to 20 letters, at every place against those edges, gets the signature the
+// search side computes for it.
+TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
+    const std::string letters = "ZyXwVuTsRqPoNmLkJiHgFe";   // no stop word begins with Z
+    ScriptedConsole console;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        std::string word = letters.substr(0, length);
+        std::string upper = word;
+        unsigned char sig = search_word_signature(console, upper.data());
+        for (std::size_t place = 0; place < 72; ++place) {
+            SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(place));
+            std::string text = std::string(place, ' ') + word + ".";
+            File index = index_text(console, text);
+            ASSERT_TRUE(index.is_open());
+            auto end = static_cast<char>(place + length + 1);
+            std::string expected = bytes("00 00000000 5a") + std::string(1, static_cast<char>(sig)) +
+                                   bytes("00") + std::string(1, end) + bytes("000000 00 ffffffff");
+            EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
+        }
+    }
+}
+
 TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
     char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
     ScriptedConsole console;
