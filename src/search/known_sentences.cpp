@@ -1,5 +1,5 @@
-// The known check: a linear comparison over the filled slots, then a store with the wrap to
-// slot 200 once slot 999 is taken.
+// The known check: a lookup of the filled slots through their hash table, then a store with
+// the wrap to slot 200 once slot 999 is taken.
 #include "search/known_sentences.hpp"
 
 #include <array>
@@ -14,21 +14,28 @@ constexpr std::int16_t kLastSlot = KnownSentences::kSlots - 1;
 constexpr std::int16_t kWrapSlot = 200;
 }  // namespace
 
-// The lowest slot from 1 to count that holds position, or 0. Blocks of eight slots are
-// compared without an early exit, so that the compiler can compare them side by side.
+// The top bits of the position times 2^32 over the golden ratio: nearby positions spread.
+std::size_t KnownSentences::hash(std::int32_t position) {
+    return (static_cast<std::uint32_t>(position) * 2654435761u) >> (32 - kTableBits);
+}
+
+// The slot from 1 to count that holds position, or 0.
 std::int16_t KnownSentences::find(std::int32_t position) const {
-    const std::int32_t* slots = slots_.data() + 1;
-    const int n = count_;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        bool any = false;
-        for (int k = 0; k < 8; ++k) any |= slots[i + k] == position;
-        if (any) break;
-    }
-    for (; i < n; ++i) {
-        if (slots[i] == position) return static_cast<std::int16_t>(i + 1);
+    for (std::size_t i = hash(position); table_[i] != 0; i = (i + 1) & kTableMask) {
+        if (slots_[static_cast<std::size_t>(table_[i])] == position) return table_[i];
     }
     return 0;
+}
+
+void KnownSentences::enter(std::int16_t slot) {
+    std::size_t i = hash(slots_[static_cast<std::size_t>(slot)]);
+    while (table_[i] != 0) i = (i + 1) & kTableMask;
+    table_[i] = slot;
+}
+
+void KnownSentences::clear() {
+    count_ = 0;
+    table_.fill(0);
 }
 
 bool KnownSentences::check(Console& console, std::int32_t position) {
@@ -37,8 +44,16 @@ bool KnownSentences::check(Console& console, std::int32_t position) {
         console.write(format_to(text.data(), text.size(), "known(%d)", slot));
         return true;
     }
-    count_ = count_ < kLastSlot ? static_cast<std::int16_t>(count_ + 1) : kWrapSlot;
+    if (count_ < kLastSlot) {
+        ++count_;
+    } else {
+        // Slots from 200 up leave the list until they are filled again.
+        count_ = kWrapSlot;
+        table_.fill(0);
+        for (std::int16_t s = 1; s < kWrapSlot; ++s) enter(s);
+    }
     slots_[static_cast<std::size_t>(count_)] = position;
+    enter(count_);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // the review of one value with its prompt, reference record and result text entry.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/file.hpp"
@@ -51,6 +52,35 @@ TEST(KnownSentences, TheThousandthNewPositionWrapsToSlot200) {
     EXPECT_EQ(known.count(), 202);
     EXPECT_TRUE(known.check(console, 5000));
     EXPECT_EQ(console.take_output(), "known(202)");
+}
+
+// The list as the system defines it, searched slot by slot, against the lookup table, over a
+// chain long enough to wrap several times, with repeats of recent, early and overwritten
+// positions.
+TEST(KnownSentences, AgreesWithASlotBySlotSearchOverLongChains) {
+    std::array<std::int32_t, KnownSentences::kSlots> slots{};
+    int count = 0;
+    auto model_check = [&](std::int32_t position) {
+        for (int s = 1; s <= count; ++s) {
+            if (slots[static_cast<std::size_t>(s)] == position) return s;
+        }
+        count = count < KnownSentences::kSlots - 1 ? count + 1 : 200;
+        slots[static_cast<std::size_t>(count)] = position;
+        return 0;
+    };
+    ScriptedConsole console;
+    KnownSentences known;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Positions from a small range repeat often; a few are -1, the end marker.
+        std::int32_t position = (seed >> 8) % 8 == 0 ? -1 : static_cast<std::int32_t>((seed >> 12) % 3000);
+        int slot = model_check(position);
+        ASSERT_EQ(known.check(console, position), slot > 0) << "check " << i;
+        ASSERT_EQ(console.take_output(), slot > 0 ? "known(" + std::to_string(slot) + ")" : "")
+            << "check " << i;
+        ASSERT_EQ(known.count(), count) << "check " << i;
+    }
 }
 
 class SentenceReader : public testing::TempDirTest {};
