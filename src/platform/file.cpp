@@ -174,7 +174,8 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
     kind_ = kind;
     reset();
     name_ = std::string(name);
-    if (!buf_) buf_ = std::make_unique<unsigned char[]>(kBufferSize);
+    // Never zero-filled: only the bytes read or written into it are ever looked at.
+    if (!buf_) buf_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
     if (mode == FileMode::append) {
         off_t end = ::lseek(fd_, 0, SEEK_END);
         buf_start_ = end < 0 ? 0 : end;
@@ -271,6 +272,35 @@ int File::get_slow() {
     }
     ++pos_;
     return '\r';
+}
+
+std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop) {
+    const bool text = kind_ == FileKind::text;
+    std::size_t n = 0;
+    while (n < max) {
+        // The bytes that get() would deliver as they are: up to stop, a CR or 0x1A.
+        const unsigned char* run = buf_.get() + pos_;
+        std::size_t k = std::min(len_ - pos_, max - n);
+        auto cut_at = [&](unsigned char c) {
+            if (const void* at = k > 0 ? std::memchr(run, c, k) : nullptr) {
+                k = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - run);
+            }
+        };
+        cut_at(stop);
+        if (text) {
+            cut_at('\r');
+            cut_at(0x1A);
+        }
+        if (k > 0) std::memcpy(dst + n, run, k);
+        n += k;
+        pos_ += k;
+        if (n == max) break;
+        // stop, a CR, 0x1A or the end of the buffer: get() applies the rules and refills.
+        int c = get();
+        if (c < 0 || c == stop) break;
+        dst[n++] = static_cast<char>(c);
+    }
+    return n;
 }
 
 std::size_t File::read(unsigned char* dst, std::size_t n) {

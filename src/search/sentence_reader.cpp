@@ -2,18 +2,20 @@
 // and never stores a byte the text does not hold.
 #include "search/sentence_reader.hpp"
 
+#include <cstring>
+
 namespace mirdan::search {
 
 std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buffer) {
     buffer.length = 0;
     if (position < 0) return 0;
     text.seek(position);
-    std::size_t n = 0;
-    while (n < SentenceBuffer::kLimit) {
-        int c = text.get();
-        // The end of the text closes the sentence as its period would.
-        if (c < 0 || c == '.') break;
-        buffer.bytes[n++] = c == '\n' ? ' ' : static_cast<char>(c);
+    // The end of the text closes the sentence as its period would.
+    char* bytes = buffer.bytes.data();
+    std::size_t n = text.get_until(bytes, SentenceBuffer::kLimit, '.');
+    // Line feeds are stored as spaces.
+    for (char* lf = bytes; (lf = static_cast<char*>(std::memchr(lf, '\n', bytes + n - lf)));) {
+        *lf = ' ';
     }
     buffer.bytes[n++] = '.';
     buffer.length = n;

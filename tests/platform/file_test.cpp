@@ -106,6 +106,52 @@ TEST_F(FileTest, SeekBeforeCtrlZReadsUpToItAgain) {
     EXPECT_EQ(read_all(f), "b");
 }
 
+// get_until copies runs from the buffer; it must deliver, and consume, exactly what a loop of
+// get() up to the same stop does, wherever the text-mode rules and the buffer's edge fall.
+TEST_F(FileTest, GetUntilDeliversWhatGetDelivers) {
+    struct GetUntilCase {
+        const char* name;
+        std::string on_disk;
+        FileKind kind;
+        std::size_t start;
+        std::size_t max;
+    };
+    const std::string edge(File::kBufferSize - 3, 'x');   // 3 bytes before the buffer's edge
+    const GetUntilCase cases[] = {
+        {"up to the stop", "The cat sat. A dog.", FileKind::text, 0, 500},
+        {"stop first", ". rest", FileKind::text, 0, 500},
+        {"max before the stop", "abcdef.", FileKind::text, 0, 4},
+        {"max right at the stop", "abcd.", FileKind::text, 0, 4},
+        {"crlf and lone cr", "one\r\ntwo\rthree\r\r\n.", FileKind::text, 0, 500},
+        {"ctrl-z ends the text", std::string("ab\x1a" "cd.", 6), FileKind::text, 0, 500},
+        {"no stop before the end", "no period", FileKind::text, 0, 500},
+        {"empty", "", FileKind::text, 0, 500},
+        {"binary keeps cr and ctrl-z", std::string("a\r\nb\x1a" "c.d", 8), FileKind::binary, 0, 500},
+        {"crlf across the buffer's edge", edge + "ab\r\ncd.", FileKind::text, edge.size() - 5, 500},
+        {"stop across the buffer's edge", edge + "abc.de", FileKind::text, edge.size() - 5, 500},
+        {"run past the buffer's edge", edge + std::string(600, 'y') + ".", FileKind::text,
+         edge.size() - 5, 500},
+    };
+    for (const GetUntilCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("t.txt", c.on_disk);
+        File fast, slow;
+        ASSERT_TRUE(fast.open("t.txt", FileMode::read, c.kind));
+        ASSERT_TRUE(slow.open("t.txt", FileMode::read, c.kind));
+        ASSERT_TRUE(fast.seek(static_cast<std::int64_t>(c.start)));
+        ASSERT_TRUE(slow.seek(static_cast<std::int64_t>(c.start)));
+        std::string expected;
+        for (int ch; expected.size() < c.max && (ch = slow.get()) >= 0 && ch != '.';) {
+            expected.push_back(static_cast<char>(ch));
+        }
+        std::string got(c.max, '\0');
+        got.resize(fast.get_until(got.data(), c.max, '.'));
+        EXPECT_BYTES(expected, got);
+        EXPECT_EQ(fast.tell(), slow.tell());
+        EXPECT_EQ(fast.get(), slow.get());   // and both go on from the same place
+    }
+}
+
 TEST_F(FileTest, TextWritingTurnsLineFeedsIntoCrLf) {
     {
         File f;
