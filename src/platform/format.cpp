@@ -1,6 +1,8 @@
 #include "platform/format.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace mirdan {
 
@@ -43,6 +45,23 @@ std::string_view format_to(char* buffer, std::size_t capacity, const char* fmt, 
     if (n < 0) return {};
     std::size_t len = static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
     return std::string_view(buffer, len);
+}
+
+LineBuilder& LineBuilder::text(std::string_view bytes) {
+    std::size_t n = std::min(bytes.size(), capacity_ - length_);
+    if (n > 0) std::memcpy(buffer_ + length_, bytes.data(), n);
+    length_ += n;
+    return *this;
+}
+
+LineBuilder& LineBuilder::hex(unsigned long value) {
+    char digits[2 * sizeof value];
+    std::size_t n = 0;
+    do {
+        digits[sizeof digits - 1 - n++] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    return text(std::string_view(digits + sizeof digits - n, n));
 }
 
 }  // namespace mirdan

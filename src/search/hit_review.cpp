@@ -64,19 +64,29 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                     SentenceBuffer& sentence, File& note, File& result) {
     if (known.check(console, hit.position)) return Decision::none;
 
-    // Names are at most 49 characters, so a line of either kind fits.
+    // Names are at most 49 characters, so a line of either kind fits; they are views of
+    // NUL-terminated names, so they hold no NUL byte.
     std::array<char, 128> line;
     if (hit.position >= 0) {
-        console.write(format_to(line.data(), line.size(), "\nin file %.*s at position %lx\n",
-                                static_cast<int>(hit.listed_name.size()), hit.listed_name.data(),
-                                static_cast<unsigned long>(hit.position)));
+        console.write(LineBuilder(line.data(), line.size())
+                          .text("\nin file ")
+                          .text(hit.listed_name)
+                          .text(" at position ")
+                          .hex(static_cast<unsigned long>(hit.position))
+                          .text("\n")
+                          .view());
     }
     std::size_t n = read_sentence(*hit.text, hit.position, sentence);
-    if (n > 0) {
-        note.write(format_to(line.data(), line.size(), " %.*s %lx %x \n",
-                             static_cast<int>(hit.record_name.size()), hit.record_name.data(),
-                             static_cast<unsigned long>(hit.position),
-                             static_cast<unsigned>(hit.signature)));
+    if (n > 0) {   // the reference record
+        note.write(LineBuilder(line.data(), line.size())
+                       .text(" ")
+                       .text(hit.record_name)
+                       .text(" ")
+                       .hex(static_cast<unsigned long>(hit.position))
+                       .text(" ")
+                       .hex(hit.signature)
+                       .text(" \n")
+                       .view());
     }
     console.write("\x1b[37m");
     write_wrapped(console, sentence.view());
