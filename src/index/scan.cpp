@@ -87,17 +87,21 @@ constexpr std::uint64_t zero_lanes(std::uint64_t x) {
 // What a walk over the buffered records stopped at.
 enum class Stop { more, end_marker, hit };
 
-// One marker at p: the ring and the sentence start as the byte-wise scan leaves them.
-inline Stop take_marker(ScanState& state, const unsigned char* p, std::int64_t position_after) {
-    state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
+// One marker at p: the ring and the sentence start as the byte-wise scan leaves them. The
+// ring position and the sentence start are passed apart from the ring, so that a walk can
+// keep them in registers.
+inline Stop take_marker(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_position,
+                        std::int64_t& sentence_start, const unsigned char* p,
+                        std::int64_t position_after) {
+    ring_position = static_cast<std::uint8_t>(ring_position % 16);
     std::uint32_t v = static_cast<std::uint32_t>(p[1]) | static_cast<std::uint32_t>(p[2]) << 8 |
                       static_cast<std::uint32_t>(p[3]) << 16 |
                       static_cast<std::uint32_t>(p[4]) << 24;
     std::int32_t offset = static_cast<std::int32_t>(v);
-    state.ring[state.ring_position] = offset;
-    state.sentence_start = position_after;
+    ring[ring_position] = offset;
+    sentence_start = position_after;
     if (offset < 0) return Stop::end_marker;
-    ++state.ring_position;
+    ++ring_position;
     return Stop::more;
 }
 
@@ -106,10 +110,22 @@ inline Stop take_marker(ScanState& state, const unsigned char* p, std::int64_t p
 // sought. The records from a record start lie two bytes apart up to the next marker, so the
 // next record start that matters is the lowest such bit at an even distance; the pairs before
 // it are passed over without being looked at one by one. Stops at a hit or the end marker, or
-// with fewer than 72 bytes left, p at a record start.
-Stop walk_blocks(ScanState& state, const unsigned char*& p, const unsigned char* end,
+// with fewer than 72 bytes left, scan_p at a record start.
+Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned char* end,
                  const unsigned char* begin, std::int64_t base, unsigned char first,
                  unsigned char sig) {
+    // The walk works on copies, written back when it stops: through the caller's references
+    // the ring position, the sentence start and the read position would go to memory at every
+    // marker, since the bytes read might alias them.
+    std::uint8_t ring_position = state.ring_position;
+    std::int64_t sentence_start = state.sentence_start;
+    const unsigned char* p = scan_p;
+    auto stop = [&](Stop why) {
+        state.ring_position = ring_position;
+        state.sentence_start = sentence_start;
+        scan_p = p;
+        return why;
+    };
     constexpr std::ptrdiff_t kNeed = 72;   // a block, the byte after it and a marker's spill
     const __m128i zeros = _mm_setzero_si128();
     const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
@@ -140,18 +156,19 @@ Stop walk_blocks(ScanState& state, const unsigned char*& p, const unsigned char*
             p = block + at;
             if ((zero >> at) & 1) {
                 p += 5;
-                if (take_marker(state, p - 5, base + (p - begin)) == Stop::end_marker) {
-                    return Stop::end_marker;
+                if (take_marker(state.ring, ring_position, sentence_start, p - 5,
+                                base + (p - begin)) == Stop::end_marker) {
+                    return stop(Stop::end_marker);
                 }
                 rel = at + 5;
                 if (rel >= 64) break;
                 continue;
             }
             p += 2;   // the pair sought
-            return Stop::hit;
+            return stop(Stop::hit);
         }
     }
-    return Stop::more;
+    return stop(Stop::more);
 }
 #endif
 
@@ -194,7 +211,8 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
             if (p > last) break;   // the record may run past the buffer: read it afresh
             if (p[0] == 0x00) {
                 p += 5;
-                if (take_marker(state, p - 5, base + (p - begin)) == Stop::end_marker) {
+                if (take_marker(state.ring, state.ring_position, state.sentence_start, p - 5,
+                                base + (p - begin)) == Stop::end_marker) {
                     index.consume(static_cast<std::size_t>(p - begin));
                     return -1;
                 }
@@ -209,12 +227,20 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
 
 void add_sentence_signatures(SignatureMap& signatures, File& index, std::int64_t position) {
     if (!index.seek(position)) return;
+    // The pairs are read straight from the file's buffer; a pair cut short by the end of the
+    // file is left out, as is one cut by the buffer's edge until the refill completes it.
     for (;;) {
-        int b = index.get();
-        if (b <= 0) return;   // the next marker, or the end of the file
-        int c = index.get();
-        if (c < 0) return;
-        set_signature_bit(signatures, static_cast<unsigned char>(b), static_cast<unsigned char>(c));
+        std::basic_string_view<unsigned char> view = index.buffered(2);
+        if (view.size() < 2) return;   // the end of the file
+        std::size_t i = 0;
+        for (; i + 2 <= view.size(); i += 2) {
+            if (view[i] == 0x00) {   // the next marker
+                index.consume(i + 1);
+                return;
+            }
+            set_signature_bit(signatures, view[i], view[i + 1]);
+        }
+        index.consume(i);
     }
 }
 
