@@ -18,8 +18,6 @@ namespace mirdan::search {
 
 namespace {
 
-constexpr int kSaveFileStatus = 6;
-constexpr int kNoteFileStatus = 7;
 constexpr int kCrossFileStatus = -4;
 constexpr int kResultsIndexStatus = -3;
 constexpr int kListedFileStatus = -8;
@@ -118,10 +116,8 @@ void cross_search(Console& console, RunState& state) {
     SearchParameters& p = state.params;
     if (!p.use_results && !name_cross_file(console, state)) return;
 
-    File result = open_for_appending(console, state.names.result_text.view(),
-                                     "unable to open save file\n", kSaveFileStatus);
-    File note = open_for_appending(console, state.names.note_file.view(),
-                                   "unable to open note file\n", kNoteFileStatus);
+    File result = open_result_stream(console, state.names.result_text.view());
+    File note = open_note_stream(console, state.names.note_file.view());
     File cross = open_cross_index(console, state);
 
     for (int f = 0; f < p.file_count; ++f) {

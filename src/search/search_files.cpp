@@ -13,6 +13,8 @@ void unable_to_open(Console& console, std::string_view name, int status) {
     throw ProgramExit(status);
 }
 
+namespace {
+
 File open_for_appending(Console& console, std::string_view name, const char* message, int status) {
     File file;
     if (!file.open(name, FileMode::append, FileKind::text)) {
@@ -20,6 +22,16 @@ File open_for_appending(Console& console, std::string_view name, const char* mes
         throw ProgramExit(status);
     }
     return file;
+}
+
+}  // namespace
+
+File open_result_stream(Console& console, std::string_view name) {
+    return open_for_appending(console, name, "unable to open save file\n", 6);
+}
+
+File open_note_stream(Console& console, std::string_view name) {
+    return open_for_appending(console, name, "unable to open note file\n", 7);
 }
 
 File open_listed_file(Console& console, std::string_view name, int status) {

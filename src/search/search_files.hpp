@@ -12,9 +12,11 @@ namespace mirdan::search {
 // Writes "unable to open %s" with name (no line feed) and ends the program with status.
 [[noreturn]] void unable_to_open(Console& console, std::string_view name, int status);
 
-// Opens name for appending in text mode; when it cannot be opened, writes message and ends
-// the program with status.
-File open_for_appending(Console& console, std::string_view name, const char* message, int status);
+// The two streams every search appends to, opened in text mode. When the result stream (the
+// temporary result file, or LOOK.AT for a cross search) cannot be opened, "unable to open save
+// file\n" ends the program with status 6; for the note file, "unable to open note file\n" with 7.
+File open_result_stream(Console& console, std::string_view name);
+File open_note_stream(Console& console, std::string_view name);
 
 // Opens name for reading in text mode, or ends the program through unable_to_open.
 File open_listed_file(Console& console, std::string_view name, int status);

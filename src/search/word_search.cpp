@@ -18,8 +18,6 @@ namespace mirdan::search {
 
 namespace {
 
-constexpr int kSaveFileStatus = 6;
-constexpr int kNoteFileStatus = 7;
 constexpr int kListedFileStatus = 1;
 
 // One pass: one word in one listed file. Returns true after an abort.
@@ -64,10 +62,8 @@ void word_search(Console& console, RunState& state) {
         p.files[0].assign(names.result_text.view());
         p.file_count = 1;
     }
-    File result = open_for_appending(console, names.temporary_result.view(),
-                                     "unable to open save file\n", kSaveFileStatus);
-    File note = open_for_appending(console, names.note_file.view(), "unable to open note file\n",
-                                   kNoteFileStatus);
+    File result = open_result_stream(console, names.temporary_result.view());
+    File note = open_note_stream(console, names.note_file.view());
 
     bool aborted = false;
     for (int f = 0; f < p.file_count && !aborted; ++f) {
