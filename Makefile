@@ -3,6 +3,8 @@ BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# make test runs the suite, then the same suite under the sanitizers; SANITIZE=0 skips that.
+SANITIZE ?= 1
 
 .PHONY: all build run test install clean bench fuzz sanitize
 
@@ -19,6 +21,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(SANITIZE),0)
+	$(MAKE) sanitize
+endif
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
