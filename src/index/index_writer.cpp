@@ -10,6 +10,7 @@
 #include "index/character_class.hpp"
 #include "index/signature.hpp"
 #include "platform/format.hpp"
+#include "platform/load8.hpp"
 
 namespace mirdan::index {
 
@@ -17,18 +18,6 @@ namespace {
 
 // Offsets are stored in 24 bits; a sentence that starts at 16 MiB or later cannot be recorded.
 constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 24;
-
-// Texts are read eight bytes at a time as little-endian words.
-std::uint64_t load8(const unsigned char* p) {
-    std::uint64_t v;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, sizeof v);
-    } else {
-        v = 0;
-        for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    }
-    return v;
-}
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 

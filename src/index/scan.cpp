@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/load8.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -59,18 +61,6 @@ std::int32_t scan_tail(ScanState& state, SignatureMap& signatures, File& index,
 }
 
 }  // namespace
-
-// Eight bytes from p as one little-endian word.
-std::uint64_t load8(const unsigned char* p) {
-    std::uint64_t v;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, sizeof v);
-    } else {
-        v = 0;
-        for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    }
-    return v;
-}
 
 // 0x80 in every byte of x that is 0x00, nothing elsewhere (exact: no borrow runs between bytes).
 constexpr std::uint64_t zero_bytes(std::uint64_t x) {
