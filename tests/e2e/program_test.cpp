@@ -4,20 +4,18 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "e2e/terminal_session.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -27,7 +25,7 @@ struct ProgramRun {
     std::string output;
 };
 
-int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws); }
+using mirdan::testing::exit_status;
 
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
 // becomes the user nobody first, so that file permissions hold for it as for anyone.
@@ -139,93 +137,13 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     ASSERT_EQ(chmod(".", 0755), 0);
 }
 
-// A session in a pseudo-terminal: the program's output as the terminal shows it.
-class PtySession {
-public:
-    explicit PtySession(const std::string& dir) {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(98);
-            execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
-            _exit(99);
-        }
-        tcgetattr(master_, &initial_);
-    }
-    ~PtySession() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-    }
-    // Reads until the screen holds `text` (after everything read so far), or gives up.
-    bool wait_for(const std::string& text, int timeout_ms = 10000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (screen_.find(text, consumed_) == std::string::npos) {
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            deadline - std::chrono::steady_clock::now()).count());
-            if (left <= 0) return false;
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) return false;
-            char buf[4096];
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) return false;
-            screen_.append(buf, static_cast<std::size_t>(n));
-        }
-        consumed_ = screen_.find(text, consumed_) + text.size();
-        return true;
-    }
-    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-    termios modes() const {
-        termios t{};
-        tcgetattr(master_, &t);
-        return t;
-    }
-    const termios& initial() const { return initial_; }
-    int wait_exit() {
-        // Drain output while waiting, so the child never blocks on a full terminal.
-        for (;;) {
-            int ws;
-            pid_t r = waitpid(pid_, &ws, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return exit_status(ws);
-            }
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                char buf[4096];
-                ssize_t n = read(master_, buf, sizeof buf);
-                if (n > 0) screen_.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    pid_t pid() const { return pid_; }
-    const std::string& screen() const { return screen_; }
-
-private:
-    int master_ = -1;
-    pid_t pid_ = -1;
-    termios initial_{};
-    std::string screen_;
-    std::size_t consumed_ = 0;
-};
-
-const char* kMenuEnd = " q-quit          \r\n\x1b[35m";   // the terminal adds the CR
-
-bool key_mode(const termios& t) { return (t.c_lflag & ICANON) == 0 && (t.c_lflag & ECHO) == 0; }
-// The screen shows a prompt a moment before the key read behind it sets the mode.
-bool reaches_key_mode(const PtySession& pty) {
-    for (int i = 0; i < 200 && !key_mode(pty.modes()); ++i) usleep(10 * 1000);
-    return key_mode(pty.modes());
-}
-bool same_modes(const termios& a, const termios& b) {
-    return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
-}
+using mirdan::testing::kMenuEnd;
+using mirdan::testing::Terminal;
 
 TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
-    PtySession pty(dir());
+    Terminal pty(dir());
     ASSERT_TRUE(pty.wait_for(kMenuEnd)) << mirdan::testing::visible(pty.screen());
-    EXPECT_TRUE(reaches_key_mode(pty));   // waiting for a key: no line editing, no echo
+    EXPECT_TRUE(pty.reaches_key_mode());   // waiting for a key: no line editing, no echo
     EXPECT_EQ(pty.modes().c_iflag & ICRNL, 0u);
     EXPECT_TRUE(pty.modes().c_lflag & ISIG);
     pty.type("\r");   // Enter is a carriage return at a key, echoed as one: the line stays
@@ -239,17 +157,17 @@ TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
     ASSERT_TRUE(pty.wait_for(kMenuEnd));
     pty.type("q");
     EXPECT_EQ(pty.wait_exit(), 0);
-    EXPECT_TRUE(same_modes(pty.modes(), pty.initial()));
+    EXPECT_TRUE(pty.modes_restored());
 }
 
 TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        PtySession pty(dir());
+        Terminal pty(dir());
         ASSERT_TRUE(pty.wait_for(kMenuEnd));
-        ASSERT_TRUE(reaches_key_mode(pty));
-        kill(pty.pid(), sig);
+        ASSERT_TRUE(pty.reaches_key_mode());
+        kill(pty.program(), sig);
         EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
-        EXPECT_TRUE(same_modes(pty.modes(), pty.initial())) << sig;
+        EXPECT_TRUE(pty.modes_restored()) << sig;
     }
 }
 

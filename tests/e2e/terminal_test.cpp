@@ -2,154 +2,24 @@
 // program may be, and the terminal modes it must give back each time.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 
+#include "e2e/terminal_session.hpp"
 #include "support/file_formats.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
+using mirdan::testing::kMenuEnd;
 using mirdan::testing::read_file;
+using mirdan::testing::Terminal;
 using mirdan::testing::visible;
 using mirdan::testing::write_file;
-
-int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws); }
-
-// The program runs as a shell would run it: in a process group of its own that is the
-// terminal's foreground group, with a parent (the "shell") in the same session, so that Ctrl-Z
-// really stops it. The shell exits with the program's status.
-class Terminal {
-public:
-    explicit Terminal(const std::string& dir) {
-        int report[2];
-        if (pipe(report) != 0) return;
-        shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (shell_ == 0) {
-            close(report[0]);
-            pid_t program = fork();
-            if (program == 0) {
-                setpgid(0, 0);
-                if (chdir(dir.c_str()) != 0) _exit(98);
-                execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
-                _exit(99);
-            }
-            setpgid(program, program);
-            signal(SIGTTOU, SIG_IGN);
-            tcsetpgrp(STDIN_FILENO, program);
-            if (write(report[1], &program, sizeof program) != sizeof program) _exit(97);
-            int ws = 0;
-            while (waitpid(program, &ws, 0) < 0) {
-            }
-            _exit(exit_status(ws));
-        }
-        close(report[1]);
-        if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
-        close(report[0]);
-        tcgetattr(master_, &initial_);
-    }
-    ~Terminal() {
-        if (program_ > 0) kill(program_, SIGKILL);
-        if (shell_ > 0) {
-            kill(shell_, SIGKILL);
-            waitpid(shell_, nullptr, 0);
-        }
-        close(master_);
-    }
-
-    bool wait_for(const std::string& text, int timeout_ms = 20000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (screen_.find(text, seen_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !drain(50)) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-            }
-        }
-        seen_ = screen_.find(text, seen_) + text.size();
-        return true;
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    termios modes() const {
-        termios t{};
-        tcgetattr(master_, &t);
-        return t;
-    }
-    bool modes_restored() const {
-        termios now = modes();
-        return now.c_lflag == initial_.c_lflag && now.c_iflag == initial_.c_iflag &&
-               now.c_oflag == initial_.c_oflag;
-    }
-    bool in_key_mode() const {
-        termios now = modes();
-        return (now.c_lflag & (ICANON | ECHO)) == 0 && (now.c_lflag & ISIG) != 0;
-    }
-    // The screen shows a prompt a moment before the key read behind it sets the mode.
-    bool reaches_key_mode() const {
-        for (int i = 0; i < 200 && !in_key_mode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return in_key_mode();
-    }
-    // The program's state letter from /proc (S sleeping, T stopped, ...).
-    char program_state() const {
-        std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        std::size_t paren = line.rfind(')');
-        return paren == std::string::npos || paren + 2 >= line.size() ? '?' : line[paren + 2];
-    }
-    bool wait_state(char state) {
-        for (int i = 0; i < 400; ++i) {
-            if (program_state() == state) return true;
-            drain(10);
-        }
-        return false;
-    }
-    int wait_exit() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int ws;
-            if (waitpid(shell_, &ws, WNOHANG) == shell_) {
-                shell_ = -1;
-                program_ = -1;
-                return exit_status(ws);
-            }
-            drain(10);
-        }
-        return -1;
-    }
-    pid_t program() const { return program_; }
-    const std::string& screen() const { return screen_; }
-
-private:
-    bool drain(int timeout_ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0) return false;
-        char buf[8192];
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
-        screen_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t shell_ = -1;
-    pid_t program_ = -1;
-    termios initial_{};
-    std::string screen_;
-    std::size_t seen_ = 0;
-};
-
-const char* kMenuEnd = " q-quit          \r\n\x1b[35m";
 
 class TerminalTest : public mirdan::testing::TempDirTest {};
 
