@@ -202,13 +202,6 @@ TEST_F(CrossSearch, DamagedResultsIndexEndsItsRecordsQuietly) {
 }
 
 TEST_F(CrossSearch, FilesThatCannotBeOpenedEndTheProgram) {
-    struct ExitCase {
-        const char* name;
-        const char* directory;   // made where a file is needed, so that it cannot be opened
-        bool use_results;
-        int status;
-        std::string console;
-    };
     const ExitCase cases[] = {
         {"missing results index", nullptr, true, -3, ""},
         {"LOOK.AT", "LOOK.AT", false, 6, kAsk + "unable to open save file\n"},

@@ -53,4 +53,13 @@ inline std::string on_disk(std::string_view text) {
     return out;
 }
 
+// A search that must end the program because a file cannot be opened.
+struct ExitCase {
+    const char* name;
+    const char* directory;   // made where a file is needed, so that it cannot be opened
+    bool use_results;
+    int status;
+    std::string console;
+};
+
 }  // namespace mirdan::search

@@ -180,13 +180,6 @@ TEST_F(WordSearch, UsingTheResultsSearchesLookAtUnderANewIndex) {
 }
 
 TEST_F(WordSearch, FilesThatCannotBeOpenedEndTheProgram) {
-    struct ExitCase {
-        const char* name;
-        const char* directory;   // made where a file is needed, so that it cannot be opened
-        bool use_results;
-        int status;
-        std::string console;
-    };
     const ExitCase cases[] = {
         {"results without LOOK.AT", nullptr, true, 1,
          pass("LOOK.AT", "cat") + "unable to open LOOK.AT"},
