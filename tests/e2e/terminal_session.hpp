@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -60,12 +61,13 @@ public:
         close(master_);
     }
 
+    // Reads until the screen shows text past what earlier waits consumed; false at the
+    // deadline or as soon as the pty has hung up without showing it.
     bool wait_for(const std::string& text, int timeout_ms = 20000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (screen_.find(text, seen_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !drain(50)) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-            }
+            if (hung_up_ || std::chrono::steady_clock::now() > deadline) return false;
+            drain(50);
         }
         seen_ = screen_.find(text, seen_) + text.size();
         return true;
@@ -107,6 +109,8 @@ public:
         }
         return false;
     }
+    // The shell's status once it is reaped, with everything the program wrote still buffered
+    // in the pty read to its end; -1 after 20 s.
     int wait_exit() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -114,6 +118,7 @@ public:
             if (waitpid(shell_, &ws, WNOHANG) == shell_) {
                 shell_ = -1;
                 program_ = -1;
+                while (!hung_up_ && std::chrono::steady_clock::now() < deadline) drain(50);
                 return exit_status(ws);
             }
             drain(10);
@@ -124,12 +129,18 @@ public:
     const std::string& screen() const { return screen_; }
 
 private:
+    // Appends what the pty has within timeout_ms. Once every end of the slave is closed, a
+    // read gives EIO (or 0): the pty has hung up and nothing more will come.
     bool drain(int timeout_ms) {
+        if (hung_up_) return false;
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) <= 0) return false;
         char buf[8192];
         ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0 || errno != EINTR) hung_up_ = true;
+            return false;
+        }
         screen_.append(buf, static_cast<std::size_t>(n));
         return true;
     }
@@ -140,7 +151,13 @@ private:
     termios initial_{};
     std::string screen_;
     std::size_t seen_ = 0;
+    bool hung_up_ = false;
 };
+
+// The last n bytes of s (all of it when shorter), for failure messages.
+inline std::string tail(const std::string& s, std::size_t n) {
+    return s.size() <= n ? s : s.substr(s.size() - n);
+}
 
 inline const char* kMenuEnd = " q-quit          \r\n\x1b[35m";   // the terminal adds the CR
 

@@ -17,6 +17,7 @@ namespace {
 
 using mirdan::testing::kMenuEnd;
 using mirdan::testing::read_file;
+using mirdan::testing::tail;
 using mirdan::testing::Terminal;
 using mirdan::testing::visible;
 using mirdan::testing::write_file;
@@ -98,7 +99,7 @@ TEST_F(TerminalTest, CtrlCDuringAnAutomaticSearchLeavesWholeLines) {
     std::string notes = read_file("$AVE-1T.---");
     std::string results = read_file("$TEMP$.$-$");
     EXPECT_FALSE(notes.empty());
-    EXPECT_TRUE(mirdan::testing::parses_as_notes(notes)) << visible(notes.substr(notes.size() - 80));
+    EXPECT_TRUE(mirdan::testing::parses_as_notes(notes)) << visible(tail(notes, 80));
     EXPECT_TRUE(results.empty() || results.ends_with("\r\n"));
     EXPECT_TRUE(mirdan::testing::parses_as_text(results));
     EXPECT_FALSE(mirdan::testing::exists("LOOK.AT")) << "no end step after Ctrl-C";
