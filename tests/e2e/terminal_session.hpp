@@ -31,6 +31,9 @@ public:
         shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (shell_ == 0) {
             close(report[0]);
+            // The modes as the shell hands them over, taken before the program can change them.
+            termios initial{};
+            tcgetattr(STDIN_FILENO, &initial);
             pid_t program = fork();
             if (program == 0) {
                 setpgid(0, 0);
@@ -41,16 +44,19 @@ public:
             setpgid(program, program);
             signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, program);
-            if (write(report[1], &program, sizeof program) != sizeof program) _exit(97);
+            if (write(report[1], &program, sizeof program) != sizeof program ||
+                write(report[1], &initial, sizeof initial) != sizeof initial)
+                _exit(97);
             int ws = 0;
             while (waitpid(program, &ws, 0) < 0) {
             }
             _exit(exit_status(ws));
         }
         close(report[1]);
-        if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
+        if (read(report[0], &program_, sizeof program_) != sizeof program_ ||
+            read(report[0], &initial_, sizeof initial_) != sizeof initial_)
+            program_ = -1;
         close(report[0]);
-        tcgetattr(master_, &initial_);
     }
     ~Terminal() {
         if (program_ > 0) kill(program_, SIGKILL);
