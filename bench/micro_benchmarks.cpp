@@ -29,8 +29,8 @@ class NullConsole : public mirdan::Console {
 public:
     void write(std::string_view) override {}
     unsigned char read_key() override { return 'q'; }
-    std::string read_token(std::size_t) override { return {}; }
-    std::string read_line(std::size_t) override { return {}; }
+    std::string read_token(std::size_t, mirdan::AnswerKind) override { return {}; }
+    std::string read_line(std::size_t, mirdan::AnswerKind) override { return {}; }
     void pause() override {}
     void flush() override {}
 };

@@ -19,6 +19,7 @@ using TypedName = FixedText<50>;
 void not_understood(Console& console) {
     console.write("ASSOCIATIONS not understood; please check files\n");
     for (int i = 0; i < 3; ++i) console.pause();
+    console.discard_type_ahead();
 }
 
 void unable_to_open(Console& console, std::string_view name) {
@@ -75,7 +76,7 @@ void read_index_into_map(File& index, index::SignatureMap& map) {
 
 bool load_associations_file(Console& console, RunState& state) {
     console.write("enter filename for addition of associative elements\n");
-    TypedName name(console.read_token(TypedName::kCapacity));
+    TypedName name(console.read_token(TypedName::kCapacity, AnswerKind::file_name));
     if (name.empty()) return false;
     File index = open_or_build_index(console, name.view());
     if (!index.is_open()) return false;

@@ -1,6 +1,8 @@
 // The main menu and the dispatch of its 29 command keys.
 #include "command_loop/command_loop.hpp"
 
+#include <functional>
+
 #include "associations/associations.hpp"
 #include "command_loop/lists.hpp"
 #include "command_loop/save_files.hpp"
@@ -51,6 +53,7 @@ void not_a_command(Console& console) {
 void list_is_full(Console& console) {
     console.write("list is full\n");
     for (int i = 0; i < 3; ++i) console.pause();
+    console.discard_type_ahead();
 }
 
 void start_over(RunState& state) {
@@ -165,8 +168,10 @@ int run_command_loop(Console& console, RunState& state) {
     for (;;) {
         draw_main_menu(console, state);
         Next next;
+        // After Ctrl-Z and fg the terminal console draws the menu again at this read.
+        const std::function<void()> redraw = [&] { draw_main_menu(console, state); };
         do {
-            next = run_command(console, state, console.read_key());
+            next = run_command(console, state, console.read_key(redraw));
         } while (next == Next::key);
         if (next == Next::quit) return 0;
     }

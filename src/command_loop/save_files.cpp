@@ -15,7 +15,7 @@ namespace {
 // line of blanks keeps the old one (an empty name would make the next search end the program).
 void ask_for_name(Console& console, RunState& state, const char* prompt, FileEntry& name) {
     console.write(prompt);
-    state.input_line.assign(console.read_line(decltype(state.input_line)::kCapacity));
+    state.input_line.assign(console.read_line(decltype(state.input_line)::kCapacity, AnswerKind::file_name));
     std::string_view word = first_word(state.input_line.view());
     if (!word.empty()) name.assign(word);
 }
@@ -34,6 +34,7 @@ bool archive_result(Console& console, RunState& state) {
     if (!save.open(state.names.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     File result;
@@ -41,6 +42,7 @@ bool archive_result(Console& console, RunState& state) {
         save.close();
         console.write("nothing to save\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     // Text mode on both sides: line ends come back as CR LF, and a Ctrl-Z ends the copy.
@@ -52,6 +54,7 @@ bool archive_result(Console& console, RunState& state) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     console.write("..archive done..\r");

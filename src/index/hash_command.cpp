@@ -16,6 +16,7 @@ constexpr int kBeginExtractFailure = 8;
 
 void fail_with_pauses(Console& console) {
     for (int i = 0; i < 3; ++i) console.pause();
+    console.discard_type_ahead();
 }
 
 void report_unopened(Console& console, const char* fmt, std::string_view name) {

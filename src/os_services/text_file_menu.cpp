@@ -27,7 +27,7 @@ constexpr const char* kMenu =
 
 TypedName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
-    return TypedName(console.read_token(TypedName::kCapacity));
+    return TypedName(console.read_token(TypedName::kCapacity, AnswerKind::file_name));
 }
 
 bool can_be_read(std::string_view name) {

@@ -24,7 +24,7 @@ constexpr int kListedFileStatus = -8;
 constexpr std::size_t kLineMax = 49;
 
 bool read_answer(Console& console, RunState& state) {
-    state.input_line.assign(console.read_line(kLineMax));
+    state.input_line.assign(console.read_line(kLineMax, AnswerKind::file_name));
     if (state.input_line.empty()) return false;
     state.names.cross_file.assign(first_word(state.input_line.view()));
     return true;

@@ -31,7 +31,7 @@ TEST_F(TerminalTest, CtrlCAtTheMenuAndAtAPromptEndsWithStatus130) {
         if (*before) {
             term.type(before);
             ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
-            ASSERT_FALSE(term.in_key_mode()) << "a line read edits lines";
+            ASSERT_TRUE(term.in_key_mode()) << "the program's own mode for the whole run";
         }
         term.type("\x03");
         EXPECT_EQ(term.wait_exit(), 130) << before;
@@ -49,7 +49,7 @@ TEST_F(TerminalTest, CtrlDEndsInputAtAKeyATokenAndALine) {
         }
         term.type("\x04");
         EXPECT_EQ(term.wait_exit(), 0) << before;
-        EXPECT_TRUE(term.screen().ends_with("\x1b[37m")) << visible(term.screen());
+        EXPECT_TRUE(term.screen().ends_with("\x1b[37m\x1b[0m")) << visible(term.screen());
         EXPECT_TRUE(term.modes_restored()) << before;
     }
 }
