@@ -60,24 +60,27 @@ void LineEditor::redraw() {
     host_.show(out);
 }
 
-// Moves the cursor back to the first changed column, writes the new text from there, blanks
-// what the old text had beyond it, and steps back to the new cursor.
+// A cursor move alone is backspaces or the characters passed over. A change moves the cursor
+// to the first changed column, writes the new text from there, blanks what the old text had
+// beyond it, and steps back to the new cursor.
 void LineEditor::replace(Cells next, std::size_t cursor) {
-    std::size_t same = 0;
-    while (same < cells_.size() && same < next.size() && cells_[same] == next[same]) ++same;
     std::string out;
-    if (same < cursor_) {
-        out.append(cursor_ - same, '\b');
+    if (next == cells_) {
+        if (cursor < cursor_) out.append(cursor_ - cursor, '\b');
+        for (std::size_t i = cursor_; i < cursor; ++i) out += next[i];
     } else {
+        std::size_t same = 0;
+        while (same < cells_.size() && same < next.size() && cells_[same] == next[same]) ++same;
+        if (same < cursor_) out.append(cursor_ - same, '\b');
         for (std::size_t i = cursor_; i < same; ++i) out += next[i];
+        for (std::size_t i = same; i < next.size(); ++i) out += next[i];
+        std::size_t at = next.size();
+        if (cells_.size() > next.size()) {
+            out.append(cells_.size() - next.size(), ' ');
+            at = cells_.size();
+        }
+        out.append(at - cursor, '\b');
     }
-    for (std::size_t i = same; i < next.size(); ++i) out += next[i];
-    std::size_t at = next.size();
-    if (cells_.size() > next.size()) {
-        out.append(cells_.size() - next.size(), ' ');
-        at = cells_.size();
-    }
-    out.append(at - cursor, '\b');
     if (!out.empty()) host_.show(out);
     cells_ = std::move(next);
     cursor_ = cursor;

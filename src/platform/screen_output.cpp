@@ -71,9 +71,9 @@ void RecentLines::add(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         char c = bytes[i];
+        if (current_.empty()) colour_at_current_ = colour_;
         if (c == kEsc && i + 5 <= bytes.size() && is_colour(std::string(bytes.substr(i, 5))))
             colour_.assign(bytes.substr(i, 5));
-        if (current_.empty()) colour_at_current_ = colour_;
         if (current_.size() < kLineCapacity) current_.push_back(c);
         if (c == '\n') {
             if (has_text(current_)) {
