@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace mirdan::testing {
 
@@ -23,11 +25,15 @@ inline int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + 
 // The program runs as a shell would run it: in a process group of its own that is the
 // terminal's foreground group, with a parent (the "shell") in the same session, so that Ctrl-Z
 // really stops it. The shell exits with the program's status.
+// The program's environment has TERM=xterm and no NO_COLOR, unless environment sets them.
 class Terminal {
 public:
-    explicit Terminal(const std::string& dir) {
-        int report[2];
-        if (pipe(report) != 0) return;
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    explicit Terminal(const std::string& dir, const Environment& environment = {},
+                      std::vector<std::string> arguments = {}) {
+        int report[2], go[2];
+        if (pipe(report) != 0 || pipe(go) != 0) return;
         shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (shell_ == 0) {
             close(report[0]);
@@ -36,14 +42,26 @@ public:
             tcgetattr(STDIN_FILENO, &initial);
             pid_t program = fork();
             if (program == 0) {
+                // As a shell does it: the program starts only once its group is the terminal's
+                // foreground group, or setting its modes would stop it (SIGTTOU).
                 setpgid(0, 0);
+                close(go[1]);
+                char ready;
+                if (read(go[0], &ready, 1) != 1) _exit(96);
                 if (chdir(dir.c_str()) != 0) _exit(98);
-                execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+                setenv("TERM", "xterm", 1);
+                unsetenv("NO_COLOR");
+                for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+                std::vector<char*> argv{const_cast<char*>("mirdan")};
+                for (std::string& a : arguments) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(MIRDAN_BINARY, argv.data());
                 _exit(99);
             }
             setpgid(program, program);
             signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, program);
+            if (write(go[1], "g", 1) != 1) _exit(95);
             if (write(report[1], &program, sizeof program) != sizeof program ||
                 write(report[1], &initial, sizeof initial) != sizeof initial)
                 _exit(97);
@@ -53,6 +71,8 @@ public:
             _exit(exit_status(ws));
         }
         close(report[1]);
+        close(go[0]);
+        close(go[1]);
         if (read(report[0], &program_, sizeof program_) != sizeof program_ ||
             read(report[0], &initial_, sizeof initial_) != sizeof initial_)
             program_ = -1;
@@ -133,6 +153,8 @@ public:
     }
     pid_t program() const { return program_; }
     const std::string& screen() const { return screen_; }
+    // Where the last wait_for found its text ended: screen().substr(seen()) is what came after.
+    std::size_t seen() const { return seen_; }
 
 private:
     // Appends what the pty has within timeout_ms. Once every end of the slave is closed, a
