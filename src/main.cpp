@@ -2,6 +2,7 @@
 // ends comes back here, so open files are closed by their owners and the terminal restored.
 #include "command_loop/command_loop.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/screen.hpp"
 #include "platform/terminal_console.hpp"
 
 int main() {
@@ -10,7 +11,7 @@ int main() {
         return mirdan::run_command_loop(console);
     } catch (const mirdan::EndOfInput&) {
         try {
-            console.write("\x1b[37m");
+            console.write(mirdan::screen::white);
         } catch (const mirdan::ProgramExit& e) {
             return e.status();
         }

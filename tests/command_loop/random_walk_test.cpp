@@ -75,19 +75,19 @@ private:
     void check() {
         // A user may point the note file or the save file at any name; that file then holds
         // what was asked for, so it is checked as the note file or left alone.
-        for (const FileEntry* name : {&state->names.note_file, &state->names.save_file}) {
+        for (const FileName* name : {&state->search.names.note_file, &state->save_file}) {
             names_in_use += ' ';
             names_in_use += name->view();
         }
-        std::string bad = testing::first_malformed_file(state->names.note_file.view(),
-                                                        state->names.save_file.view(), names_in_use);
+        std::string bad = testing::first_malformed_file(state->search.names.note_file.view(),
+                                                        state->save_file.view(), names_in_use);
         if (!bad.empty()) first_fault = "malformed " + bad;
         for (const TextFile& file : kCorpus) {
             bool named = names_in_use.find(file.name) != std::string::npos;
             if (exists(file.name) && !named && read_file(file.name) != file.content)
                 first_fault = std::string("changed ") + file.name;
         }
-        if (state->params.file_count > 30 || state->params.word_count > 30) first_fault = "list overflow";
+        if (state->search.file_count > 30 || state->search.word_count > 30) first_fault = "list overflow";
         if (!first_fault.empty()) first_fault += " after " + std::to_string(reads) + " reads";
     }
 };

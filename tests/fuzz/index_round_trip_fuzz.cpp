@@ -90,11 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::enter_scratch_directory();
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::write_bytes("T.TXT", data);
-    fuzz::FuzzConsole console({});   // what the readers print is not looked at
     File text, index;
     fuzz::check(text.open("T.TXT", FileMode::read, FileKind::text), "open text");
     fuzz::check(index.open("T.HSH", FileMode::write, FileKind::binary), "create index");
-    File reopened = index::index_text_file(console, text, index, "T.HSH");
+    File reopened = std::move(index::index_text_file(text, index, "T.HSH").index);
     fuzz::check(reopened.is_open(), "index reopened");
 
     std::vector<Sentence> sentences = parse(fuzz::read_bytes("T.HSH"));
@@ -107,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             reopened.seek(0);
             bool found = false;
             for (int calls = 0; calls < 10000; ++calls) {
-                std::int32_t at = index::scan_index(console, state, map, reopened, first, sig);
+                std::int32_t at = index::scan_index(state, map, reopened, first, sig);
                 if (at < 0) break;
                 if (at == s.offset) {
                     found = true;

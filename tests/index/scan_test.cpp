@@ -8,7 +8,6 @@
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
 #include "platform/file.hpp"
-#include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
@@ -16,7 +15,6 @@ namespace {
 
 using mirdan::testing::bytes;
 using mirdan::testing::read_file;
-using mirdan::testing::ScriptedConsole;
 using mirdan::testing::write_file;
 
 // "Cat cat ran. Dog cat." as indexed: cat twice in the first sentence, once in the second.
@@ -32,10 +30,9 @@ protected:
         return index;
     }
     std::int32_t scan(File& index, unsigned char first, unsigned char sig) {
-        return scan_index(console, state, signatures, index, first, sig);
+        return scan_index(state, signatures, index, first, sig);
     }
 
-    ScriptedConsole console;
     ScanState state;
     SignatureMap signatures{};
 };
@@ -48,7 +45,6 @@ TEST_F(ScanTest, PairTwiceInOneSentenceIsReturnedTwiceThenLaterSentences) {
     EXPECT_EQ(scan(index, 0x43, 0x83), 12);
     EXPECT_EQ(scan(index, 0x43, 0x83), -1);
     EXPECT_EQ(index.tell(), static_cast<std::int64_t>(kTwoCats.size()));
-    EXPECT_EQ(console.output(), std::string(8, '\n'));
 }
 
 TEST_F(ScanTest, HitAddsThatSentencesSignaturesOnly) {
@@ -125,7 +121,6 @@ TEST_F(ScanTest, AddSentenceSignaturesStopsAtMarkerOrEnd) {
 
 class ResultsIndexTest : public mirdan::testing::TempDirTest {
 protected:
-    ScriptedConsole console;
     SignatureMap signatures{};
     SignatureMap associations = [] {
         SignatureMap map;
@@ -141,10 +136,10 @@ TEST_F(ResultsIndexTest, PairsSortedOnceEachWithoutShortLengthNibbles) {
     };
     for (const auto& p : pairs) set_signature_bit(signatures, p[0], p[1]);
     SignatureMap before = signatures;
-    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
+              ResultsIndexOutcome::written);
     EXPECT_BYTES(bytes("41f3 4213 4273 4274 4393 439f 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
     EXPECT_EQ(signatures, before);
-    EXPECT_EQ(console.output(), "");
 }
 
 TEST_F(ResultsIndexTest, AssociationMapFiltersWholeWordsOnly) {
@@ -154,7 +149,7 @@ TEST_F(ResultsIndexTest, AssociationMapFiltersWholeWordsOnly) {
     set_signature_bit(signatures, 0x5a, 0x45);
     associations[(0x42 - 0x40) * 16 + 7] = 0;        // no B with sum nibble 7
     associations[(0x5a - 0x40) * 16 + 4] = 0x0001;   // any bit lets the whole word through
-    write_results_index(console, signatures, associations, "R.HSH");
+    write_results_index(signatures, associations, "R.HSH");
     EXPECT_BYTES(bytes("4283 5a45 00 ffffffff"), read_file("R.HSH"));
 }
 
@@ -163,18 +158,18 @@ TEST_F(ResultsIndexTest, SentencesOfShortWordsOnlyGiveJustTheEndMarker) {
     File text, out;
     ASSERT_TRUE(text.open("T.TXT", FileMode::read, FileKind::text));
     ASSERT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
-    File index = index_text_file(console, text, out, "T.HSH");
+    File index = std::move(index_text_file(text, out, "T.HSH").index);
     ScanState state;
-    EXPECT_EQ(scan_index(console, state, signatures, index, 0x4f, 0x72), 0);   // OX
-    EXPECT_EQ(scan_index(console, state, signatures, index, 0x48, 0x12), 9);   // HI
-    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_EQ(scan_index(state, signatures, index, 0x4f, 0x72), 0);   // OX
+    EXPECT_EQ(scan_index(state, signatures, index, 0x48, 0x12), 9);   // HI
+    write_results_index(signatures, associations, "$T-E-M-P.HSH");
     EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
 }
 
 TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {
     set_signature_bit(signatures, 0x42, 0x73);
-    write_results_index(console, signatures, associations, "missing/R.HSH");
-    EXPECT_EQ(console.output(), "unable to open missing/R.HSH\n");
+    EXPECT_EQ(write_results_index(signatures, associations, "missing/R.HSH"),
+              ResultsIndexOutcome::uncreatable);
     EXPECT_FALSE(mirdan::testing::exists("missing/R.HSH"));
 }
 
