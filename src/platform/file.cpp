@@ -16,6 +16,7 @@ namespace mirdan {
 
 namespace {
 
+#if defined(MIRDAN_WRITE_FAULTS)
 struct WriteFault {
     std::string fragment;
     long budget = -1;   // bytes still allowed; -1 when no fault is armed
@@ -24,21 +25,10 @@ WriteFault& write_fault() {
     static WriteFault fault;
     return fault;
 }
+#endif
 
-// Writes all of data, or fails; a fault armed for this name cuts the write short.
-bool write_all(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
-    WriteFault& fault = write_fault();
-    bool faulty = fault.budget >= 0 && name.find(fault.fragment) != std::string::npos;
-    if (faulty) {
-        std::size_t allowed = static_cast<std::size_t>(fault.budget);
-        if (n > allowed) {
-            if (allowed > 0 && !write_all(fd, std::string(), data, allowed)) return false;
-            fault.budget = 0;
-            errno = ENOSPC;
-            return false;
-        }
-        fault.budget -= static_cast<long>(n);
-    }
+// Writes all of data, or fails.
+bool write_all(int fd, const unsigned char* data, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
         if (w < 0) {
@@ -49,6 +39,25 @@ bool write_all(int fd, const std::string& name, const unsigned char* data, std::
         n -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+// As write_all; in the tests' build a fault armed for this name cuts the write short.
+bool write_to(int fd, [[maybe_unused]] const std::string& name, const unsigned char* data,
+              std::size_t n) {
+#if defined(MIRDAN_WRITE_FAULTS)
+    WriteFault& fault = write_fault();
+    if (fault.budget >= 0 && name.find(fault.fragment) != std::string::npos) {
+        std::size_t allowed = static_cast<std::size_t>(fault.budget);
+        if (n > allowed) {
+            if (allowed > 0 && !write_all(fd, data, allowed)) return false;
+            fault.budget = 0;
+            errno = ENOSPC;
+            return false;
+        }
+        fault.budget -= static_cast<long>(n);
+    }
+#endif
+    return write_all(fd, data, n);
 }
 
 std::pair<std::string, std::string> split_path(std::string_view name) {
@@ -98,8 +107,6 @@ std::string find_file(std::string_view name) {
     return found;
 }
 
-bool file_exists(std::string_view name) { return !find_file(name).empty(); }
-
 bool remove_file(std::string_view name) {
     std::string found = find_file(name);
     return !found.empty() && ::unlink(found.c_str()) == 0;
@@ -118,6 +125,7 @@ bool rename_file(std::string_view from, std::string_view to) {
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
+#if defined(MIRDAN_WRITE_FAULTS)
 namespace fault {
 void fail_writes_after(std::string_view fragment, long bytes) {
     write_fault().fragment = std::string(fragment);
@@ -125,6 +133,7 @@ void fail_writes_after(std::string_view fragment, long bytes) {
 }
 void clear() { write_fault() = WriteFault(); }
 }  // namespace fault
+#endif
 
 File::~File() { close(); }
 
@@ -196,7 +205,7 @@ bool File::close() {
 bool File::flush() {
     if (!writing()) return !failed_;
     if (len_ > 0) {
-        if (!failed_ && !write_all(fd_, name_, buf_.get(), len_)) failed_ = true;
+        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) failed_ = true;
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
     }
@@ -257,7 +266,6 @@ bool File::refill() {
 
 int File::get_slow() {
     if (pos_ == len_ && !refill()) return -1;
-    if (pos_ == len_) return -1;
     unsigned char c = buf_[pos_];
     if (kind_ == FileKind::binary || (c != '\r' && c != 0x1A)) {
         ++pos_;
@@ -321,13 +329,7 @@ std::int64_t File::tell() const {
 }
 
 bool File::seek(std::int64_t offset) {
-    if (fd_ < 0 || offset < 0) return false;
-    if (mode_ != FileMode::read) {
-        flush();
-        if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
-        buf_start_ = offset;
-        return true;
-    }
+    if (fd_ < 0 || offset < 0 || mode_ != FileMode::read) return false;
     if (offset >= buf_start_ && offset <= buf_start_ + static_cast<std::int64_t>(len_)) {
         pos_ = static_cast<std::size_t>(offset - buf_start_);
         return true;

@@ -59,6 +59,7 @@ public:
     void consume(std::size_t n) { pos_ += n; }
     // Offset on disk of the next byte to be read, or of the next byte to be written.
     std::int64_t tell() const;
+    // Reading only: moves the read position to offset (false for a file open for writing).
     bool seek(std::int64_t offset);
 
     // Writing: text files turn each line feed into CR LF.
@@ -103,18 +104,19 @@ private:
 
 // The directory's own name for name when one matches it case-insensitively, else empty.
 std::string find_file(std::string_view name);
-bool file_exists(std::string_view name);
 // Deletes the file that matches name case-insensitively; false when there is none.
 bool remove_file(std::string_view name);
 // Renames; fails (false) when from is missing or a file named to exists already, so a
 // rename never destroys a file.
 bool rename_file(std::string_view from, std::string_view to);
 
+#if defined(MIRDAN_WRITE_FAULTS)
 namespace fault {
-// Test hook: writes to files whose name contains fragment fail once `bytes` more bytes of
-// them have been written. Nothing in the program's own path sets it.
+// Test hook, built only with the tests: writes to files whose name contains fragment fail once
+// `bytes` more bytes of them have been written.
 void fail_writes_after(std::string_view fragment, long bytes);
 void clear();
 }  // namespace fault
+#endif
 
 }  // namespace mirdan

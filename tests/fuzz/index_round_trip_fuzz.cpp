@@ -85,6 +85,12 @@ std::vector<Sentence> parse(std::string_view index) {
 
 }  // namespace
 
+// Whether the map holds the signature's bit; letters A to Z only, as the map is kept.
+bool has_signature(const index::SignatureMap& map, unsigned char first, unsigned char sig) {
+    if (!index::has_letter_row(first)) return false;
+    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size > 4096) return 0;
     fuzz::enter_scratch_directory();
@@ -114,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
             }
             fuzz::check(found, "scan finds every pair at its sentence");
-            fuzz::check(index::has_signature(map, first, sig), "hit collected into the map");
+            fuzz::check(has_signature(map, first, sig), "hit collected into the map");
         }
     }
     return 0;

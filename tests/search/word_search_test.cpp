@@ -122,6 +122,15 @@ TEST_F(WordSearch, AbortOnTheFirstHitKeepsItAndRunsTheEnd) {
     EXPECT_BYTES(bytes("4383 5383 00 ffffffff"), read_file("$T-E-M-P.HSH"));
 }
 
+TEST_F(WordSearch, AResultsIndexThatCannotBeCreatedIsNamedAndTheSearchEnds) {
+    ASSERT_TRUE(std::filesystem::create_directory("$T-E-M-P.HSH"));
+    ScriptedConsole console;
+    word_search(console, state_, associations_);
+    EXPECT_BYTES("unable to open $T-E-M-P.HSH\n", console.output());
+    EXPECT_EQ(console.pauses(), 0);
+    EXPECT_TRUE(exists("LOOK.AT"));
+}
+
 TEST_F(WordSearch, NothingToSearchStillRunsTheEnd) {
     struct EmptyCase { const char* name; bool word; bool file; bool old_result; };
     const EmptyCase cases[] = {
