@@ -3,10 +3,17 @@
 #include "command_loop/command_loop.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/screen.hpp"
+#include "platform/start_up.hpp"
 #include "platform/terminal_console.hpp"
 
 int main() {
+    mirdan::open_missing_standard_descriptors();
+    mirdan::FolderLock folder;
     mirdan::TerminalConsole console;
+    if (!folder.taken()) {
+        console.write("another MIRDAN is working in this folder\n");
+        return static_cast<int>(mirdan::ExitStatus::folder_in_use);
+    }
     try {
         return mirdan::run_command_loop(console);
     } catch (const mirdan::EndOfInput&) {

@@ -18,8 +18,14 @@ namespace {
 
 std::int32_t hit(ScanState& state, SignatureMap& signatures, File& index) {
     std::int64_t after_match = index.tell();
-    add_sentence_signatures(signatures, index, state.sentence_start);
-    index.seek(after_match);
+    // A further hit in the sentence of the scan's last hit (no marker between them) adds
+    // nothing: the sentence was collected whole then, and collecting its rest again at every
+    // hit made a text without full stops cost the square of its length.
+    if (state.sentence_start != state.after_hit) {
+        add_sentence_signatures(signatures, index, state.sentence_start);
+        index.seek(after_match);
+    }
+    state.after_hit = after_match;
     return state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16];
 }
 
@@ -151,6 +157,7 @@ Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned 
 // neither are passed over four at a time.
 std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
                         unsigned char first, unsigned char sig) {
+    if (index.tell() != state.after_hit) state.after_hit = -1;   // a new scan, or a moved one
     state.sentence_start = index.tell();
     constexpr std::size_t kWindow = 8;
     constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6

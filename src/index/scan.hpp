@@ -15,6 +15,9 @@ struct ScanState {
     std::array<std::int32_t, 16> ring{};
     std::uint8_t ring_position = 0;
     std::int64_t sentence_start = 0;   // position of the current sentence's first pair
+    // Just after the last hit while the scan that found it goes on from there, else -1. A hit
+    // found before the next marker lies in the sentence collected at that last hit.
+    std::int64_t after_hit = -1;
 };
 
 // Reads index on from where it stands to the next pair equal to (first, sig). On a hit ORs that sentence's signatures into signatures, leaves the stream just

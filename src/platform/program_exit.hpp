@@ -19,6 +19,7 @@ enum class ExitStatus : int {
     note_stream_unopened = 7,      // a search cannot open the note file
     result_file_uncreatable = 8,   // B cannot create a result file
     cross_listed_file_unopened = -8,   // the cross search cannot open a listed text
+    folder_in_use = 9,             // another copy of the program works in this folder
     signal_base = 128,             // plus the number of the signal that ended the program
 };
 

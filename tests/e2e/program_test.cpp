@@ -147,6 +147,39 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     ASSERT_EQ(chmod(".", 0755), 0);
 }
 
+// Runs the program with standard output closed (as a shell's >&- leaves it), input on a pipe.
+int run_with_output_closed(const std::string& input) {
+    int in[2];
+    EXPECT_EQ(pipe(in), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        close(1);
+        execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    close(in[0]);
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return exit_status(ws);
+}
+
+// Without a standard output the screen goes nowhere; the first file opened must not take
+// descriptor 1 and receive the screen (here the result stream, when the hit prompt's key
+// read pushes the screen out).
+TEST_F(ProgramTest, ClosedStandardOutputNeverWritesTheScreenIntoAFile) {
+    using mirdan::testing::read_file;
+    mirdan::testing::write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    EXPECT_EQ(run_with_output_closed("wqueen\nfBEES.TXT\ngyq"), 0);
+    EXPECT_BYTES(" The queen lays eggs.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_BYTES(" BEES.TXT 10 e5 \r\n", read_file("$AVE-1T.---"));
+}
+
 using mirdan::testing::kMenuEnd;
 using mirdan::testing::Terminal;
 
@@ -179,6 +212,34 @@ TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
         EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
         EXPECT_TRUE(pty.modes_restored()) << sig;
     }
+}
+
+// One copy per folder: while one works, a second started in the same folder says so in one
+// line and ends with status 9, touching nothing; the first carries on with its files intact.
+TEST_F(ProgramTest, ASecondCopyInTheSameFolderIsRefused) {
+    using mirdan::testing::write_file;
+    write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    Terminal first(dir());
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("a");
+    first.type("wqueen\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("fBEES.TXT\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("g");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    const auto before = directory_contents();
+    ASSERT_EQ(before.count("LOOK.AT"), 1u);
+
+    ProgramRun second = run_piped("wbees\nfBEES.TXT\ngbq");
+    EXPECT_EQ(second.status, 9);
+    EXPECT_BYTES("another MIRDAN is working in this folder\n", second.output);
+    EXPECT_TRUE(directory_contents() == before);
+
+    first.type("q");
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_TRUE(directory_contents() == before);
+    EXPECT_EQ(run_piped("q").status, 0);   // the lock went with the first copy
 }
 
 }  // namespace

@@ -62,6 +62,54 @@ TEST_F(ScanTest, HitAddsThatSentencesSignaturesOnly) {
     EXPECT_EQ(state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16], 12);
 }
 
+// Every further hit in one sentence finds its signatures collected at the first: a scan that
+// collected the rest of the sentence again at each hit cost the square of a sentence's length.
+// The map is emptied between the calls, so that a collection made again shows.
+TEST_F(ScanTest, AHitInTheSentenceOfTheLastHitCollectsNothingAgain) {
+    // "Cat ran cat dog cat. Cat." as indexed.
+    const std::string index_bytes =
+        bytes("00 00000000 4383 5213 4383 44a3 4383 00 14000000 4383 00 19000000 00 ffffffff");
+    File index = open_index(index_bytes);
+    SignatureMap sentence{};
+    set_signature_bit(sentence, 0x43, 0x83);
+    set_signature_bit(sentence, 0x52, 0x13);
+    set_signature_bit(sentence, 0x44, 0xa3);
+    ASSERT_EQ(scan(index, 0x43, 0x83), 0);
+    EXPECT_EQ(signatures, sentence);
+    for (int again = 0; again < 2; ++again) {
+        signatures = SignatureMap{};
+        ASSERT_EQ(scan(index, 0x43, 0x83), 0);
+        EXPECT_EQ(signatures, SignatureMap{}) << again;
+    }
+    ASSERT_EQ(scan(index, 0x43, 0x83), 0x14);   // past a marker: the next sentence is collected
+    SignatureMap cat{};
+    set_signature_bit(cat, 0x43, 0x83);
+    EXPECT_EQ(signatures, cat);
+
+    // A scan started afresh collects its first hit again.
+    signatures = SignatureMap{};
+    ASSERT_TRUE(index.seek(0));
+    ASSERT_EQ(scan(index, 0x44, 0xa3), 0);
+    EXPECT_EQ(signatures, sentence);
+}
+
+// The last hit of one index says nothing of another: a sentence of a second index that starts
+// at the very offset where the last hit in the first ended is collected.
+TEST_F(ScanTest, AScanOfAnotherIndexCollectsThoughItsSentenceStartsWhereTheLastHitEnded) {
+    File first = open_index(bytes("00 00000000 4383 4383 4383 4383 4383 00 ffffffff"));
+    ASSERT_EQ(scan(first, 0x43, 0x83), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(scan(first, 0x43, 0x83), 0);
+    ASSERT_EQ(first.tell(), 15);
+    write_file("U.HSH", bytes("00 00000000 00 01000000 00 02000000 5213 00 ffffffff"));
+    File second;
+    ASSERT_TRUE(second.open("U.HSH", FileMode::read, FileKind::binary));
+    signatures = SignatureMap{};
+    ASSERT_EQ(scan_index(state, signatures, second, 0x52, 0x13), 2);
+    SignatureMap ran{};
+    set_signature_bit(ran, 0x52, 0x13);
+    EXPECT_EQ(signatures, ran);
+}
+
 TEST_F(ScanTest, MissingPairReturnsMinusOneAfterTheEndMarker) {
     File index = open_index(kTwoCats + "trailing");
     EXPECT_EQ(scan(index, 0x5a, 0x45), -1);
