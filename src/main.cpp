@@ -7,6 +7,8 @@
 
 #include "command_loop/command_loop.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/screen.hpp"
+#include "platform/start_up.hpp"
 #include "platform/terminal_console.hpp"
 
 namespace {
@@ -35,6 +37,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    mirdan::open_missing_standard_descriptors();
     std::string ignored;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -52,12 +55,17 @@ int main(int argc, char** argv) {
     if (!ignored.empty())
         std::fprintf(stderr, "mirdan: arguments ignored: %s (see mirdan --help)\n", ignored.c_str());
 
+    mirdan::FolderLock folder;
     mirdan::TerminalConsole console;
+    if (!folder.taken()) {
+        console.write("another MIRDAN is working in this folder\n");
+        return static_cast<int>(mirdan::ExitStatus::folder_in_use);
+    }
     try {
         return mirdan::run_command_loop(console);
     } catch (const mirdan::EndOfInput&) {
         try {
-            console.write("\x1b[37m");
+            console.write(mirdan::screen::white);
         } catch (const mirdan::ProgramExit& e) {
             return e.status();
         }

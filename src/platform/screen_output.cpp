@@ -1,5 +1,7 @@
 #include "platform/screen_output.hpp"
 
+#include "platform/screen.hpp"
+
 namespace mirdan {
 
 namespace {
@@ -43,7 +45,7 @@ bool has_text(const std::string& line) {
 void ScreenFilter::finish_sequence(std::string& out) {
     bool keep = rules_.escapes && (rules_.colours || !is_colour(sequence_));
     if (keep) out += sequence_;
-    if (keep && rules_.home_after_clear && sequence_ == "\x1b[2J") out += "\x1b[H";
+    if (keep && rules_.home_after_clear && sequence_ == screen::clear) out += screen::home;
     sequence_.clear();
 }
 

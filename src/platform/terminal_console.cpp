@@ -17,6 +17,7 @@
 #include "platform/directory.hpp"
 #include "platform/process.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/screen.hpp"
 
 namespace mirdan {
 
@@ -34,7 +35,6 @@ TerminalModes g_modes;
 volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
 
-constexpr char kResetColours[] = "\x1b[0m";
 
 void on_ending_signal(int sig) { g_pending_signal = sig; }
 
@@ -43,7 +43,7 @@ void on_suspend(int) {
     bool ours = g_modes.saved && g_modes.in_program_mode;
     if (ours) {
         if (g_modes.reset_colours) {
-            ssize_t ignored = ::write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+            ssize_t ignored = ::write(STDOUT_FILENO, screen::reset.data(), screen::reset.size());
             (void)ignored;
         }
         tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.original);
@@ -132,7 +132,7 @@ void check_signals() {
     int sig = g_pending_signal;
     if (sig != 0) {
         g_pending_signal = 0;
-        throw ProgramExit(128 + sig);
+        throw ProgramExit::from_signal(sig);
     }
 }
 
@@ -153,7 +153,7 @@ TerminalConsole::~TerminalConsole() {
     flush();
     if (output_is_tty_) {
         // The shell's prompt starts in its own colours at the start of a line.
-        if (screen_.rules().escapes) write_output(kResetColours);
+        if (screen_.rules().escapes) write_output(screen::reset);
         if (!screen_.at_line_start()) write_output("\n");
     }
     restore_terminal_modes();

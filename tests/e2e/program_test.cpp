@@ -31,11 +31,15 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 using mirdan::testing::exit_status;
 
+// The status of a child whose program could not be started.
+constexpr int kNotStarted = 99;
+
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
 // becomes the user nobody first, so that file permissions hold for it as for anyone. NO_COLOR
 // is unset unless the environment given sets it.
 ProgramRun run_piped(const std::string& input, bool unprivileged = false,
-                      std::vector<std::string> arguments = {}, const Environment& environment = {}) {
+                      std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY,
+                      const Environment& environment = {}) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -55,8 +59,8 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
         std::vector<char*> argv{const_cast<char*>("mirdan")};
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(MIRDAN_BINARY, argv.data());
-        _exit(99);
+        execv(binary, argv.data());
+        _exit(kNotStarted);
     }
     close(in[0]);
     close(out[1]);
@@ -124,7 +128,7 @@ TEST_F(ProgramTest, NoColorDropsTheColoursFromPipedOutput) {
     const std::string keys = "fBEES.TXT\nwqueen\nag";
     ProgramRun coloured = run_piped(keys);
     std::string result = mirdan::testing::read_file("LOOK.AT");
-    ProgramRun plain = run_piped(keys, false, {}, {{"NO_COLOR", "1"}});
+    ProgramRun plain = run_piped(keys, false, {}, MIRDAN_BINARY, {{"NO_COLOR", "1"}});
     EXPECT_EQ(plain.status, 0);
     std::string expected = coloured.output;
     for (char c = '1'; c <= '7'; ++c) {
@@ -135,7 +139,7 @@ TEST_F(ProgramTest, NoColorDropsTheColoursFromPipedOutput) {
     EXPECT_BYTES(expected, plain.output);
     EXPECT_NE(plain.output.find("\x1b[2J"), std::string::npos);
     EXPECT_BYTES(result, mirdan::testing::read_file("LOOK.AT"));
-    EXPECT_BYTES(coloured.output, run_piped(keys, false, {}, {{"NO_COLOR", ""}}).output) << "set but empty";
+    EXPECT_BYTES(coloured.output, run_piped(keys, false, {}, MIRDAN_BINARY, {{"NO_COLOR", ""}}).output) << "set but empty";
 }
 
 // Every file of the current directory with its bytes.
@@ -151,6 +155,12 @@ std::map<std::string, std::string> directory_contents() {
 TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     using mirdan::testing::write_file;
     ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    // The user nobody cannot reach a program built inside a private folder (a fresh clone in
+    // a folder of mktemp -d, say), so it runs a copy kept beside the texts.
+    ASSERT_EQ(mkdir("bin", 0755), 0);
+    const std::string binary = dir() + "/bin/mirdan";
+    std::filesystem::copy_file(MIRDAN_BINARY, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
     ASSERT_EQ(mkdir("texts", 0755), 0);
     ASSERT_EQ(chdir("texts"), 0);
     write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
@@ -174,16 +184,50 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
         {"load associations", "@+BEES.TXT\n", 0, "ASSOCIATIONS not understood; please check files\n"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = run_piped(c.keys, true);
-        if (run.status == 97) {
+        ProgramRun run = run_piped(c.keys, true, {}, binary.c_str());
+        if (run.status == 97 || run.status == kNotStarted) {
             ASSERT_EQ(chmod(".", 0755), 0);
-            GTEST_SKIP() << "root here cannot become another user";
+            if (run.status == 97) GTEST_SKIP() << "root here cannot become another user";
+            GTEST_SKIP() << "the user nobody cannot run " << binary << ": a folder above it is closed to others";
         }
         EXPECT_EQ(run.status, c.status) << c.label;
         EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.label << ":\n" << mirdan::testing::visible(run.output);
         EXPECT_TRUE(directory_contents() == before) << c.label;
     }
     ASSERT_EQ(chmod(".", 0755), 0);
+}
+
+// Runs the program with standard output closed (as a shell's >&- leaves it), input on a pipe.
+int run_with_output_closed(const std::string& input) {
+    int in[2];
+    EXPECT_EQ(pipe(in), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        close(1);
+        execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    close(in[0]);
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return exit_status(ws);
+}
+
+// Without a standard output the screen goes nowhere; the first file opened must not take
+// descriptor 1 and receive the screen (here the result stream, when the hit prompt's key
+// read pushes the screen out).
+TEST_F(ProgramTest, ClosedStandardOutputNeverWritesTheScreenIntoAFile) {
+    using mirdan::testing::read_file;
+    mirdan::testing::write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    EXPECT_EQ(run_with_output_closed("wqueen\nfBEES.TXT\ngyq"), 0);
+    EXPECT_BYTES(" The queen lays eggs.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_BYTES(" BEES.TXT 10 e5 \r\n", read_file("$AVE-1T.---"));
 }
 
 using mirdan::testing::kMenuEnd;
@@ -218,6 +262,34 @@ TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
         EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
         EXPECT_TRUE(pty.modes_restored()) << sig;
     }
+}
+
+// One copy per folder: while one works, a second started in the same folder says so in one
+// line and ends with status 9, touching nothing; the first carries on with its files intact.
+TEST_F(ProgramTest, ASecondCopyInTheSameFolderIsRefused) {
+    using mirdan::testing::write_file;
+    write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    Terminal first(dir());
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("a");
+    first.type("wqueen\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("fBEES.TXT\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("g");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    const auto before = directory_contents();
+    ASSERT_EQ(before.count("LOOK.AT"), 1u);
+
+    ProgramRun second = run_piped("wbees\nfBEES.TXT\ngbq");
+    EXPECT_EQ(second.status, 9);
+    EXPECT_BYTES("another MIRDAN is working in this folder\n", second.output);
+    EXPECT_TRUE(directory_contents() == before);
+
+    first.type("q");
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_TRUE(directory_contents() == before);
+    EXPECT_EQ(run_piped("q").status, 0);   // the lock went with the first copy
 }
 
 }  // namespace
