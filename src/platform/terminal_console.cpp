@@ -227,8 +227,12 @@ std::size_t TerminalConsole::read_line_from_terminal(unsigned char* buf, std::si
     return n + 1;
 }
 
+// With the output going elsewhere (a file), only the line being typed is shown again, on the
+// terminal: the output gets no bytes the commands did not write.
 void TerminalConsole::after_resume() {
-    if (in_line_read_) {
+    if (!output_is_tty_) {
+        if (in_line_read_) editor_.redraw();
+    } else if (in_line_read_) {
         ByteConsole::write(prompt_);
         editor_.redraw();
     } else if (menu_redraw() != nullptr) {
@@ -260,6 +264,24 @@ int TerminalConsole::Keyboard::next_byte(int timeout_ms) {
         pos_ = 0;
         len_ = static_cast<std::size_t>(n);
         return buf_[pos_++];
+    }
+}
+
+// The line editor's echo goes where a terminal's own echo would: to the terminal, also when the
+// output is redirected.
+void TerminalConsole::Keyboard::show(std::string_view bytes) {
+    if (console_.output_is_tty_) {
+        console_.ByteConsole::write(bytes);
+        return;
+    }
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(STDIN_FILENO, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
     }
 }
 

@@ -43,8 +43,8 @@ private:
         explicit Keyboard(TerminalConsole& console) : console_(console) {}
         int next_byte(int timeout_ms) override;
         Key next_key() override { return console_.decoder_.next_key(); }
-        void show(std::string_view bytes) override { console_.ByteConsole::write(bytes); }
-        void show_prompt_again() override { console_.ByteConsole::write(console_.prompt_); }
+        void show(std::string_view bytes) override;
+        void show_prompt_again() override { show(console_.prompt_); }
         std::vector<std::string> directory_names(const std::string& dir) override;
         void discard() { pos_ = len_ = 0; }
 

@@ -365,4 +365,37 @@ TEST_F(TerminalKeysTest, EnvironmentAndArguments) {
     }
 }
 
+// Keys from the terminal, output into a file: the file gets the bytes of the same keys from a
+// pipe, and what is typed on a line is shown on the terminal alone.
+TEST_F(TerminalKeysTest, WithOutputRedirectedTheFileGetsWhatAPipeGets) {
+    std::string piped_output = dir() + "/piped.out";
+    {
+        int in[2];
+        ASSERT_EQ(pipe(in), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            close(in[1]);
+            int out = open(piped_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            if (chdir(pipe_dir().c_str()) != 0) _exit(98);
+            execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+            _exit(99);
+        }
+        close(in[0]);
+        ASSERT_EQ(write(in[1], "wqueen\nq", 8), 8);
+        close(in[1]);
+        waitpid(pid, nullptr, 0);
+    }
+    Terminal term(tty(), {}, {}, dir() + "/tty.out");
+    ASSERT_TRUE(term.reaches_key_mode());
+    term.type("w");
+    term.type("qeen\x1b[D\x1b[D\x1b[Du\r");
+    ASSERT_TRUE(term.wait_for("qeen\b\b\bueen\b\b\been\r\n")) << visible(term.screen());
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_BYTES(read_file("piped.out"), read_file("tty.out"));
+    EXPECT_BYTES("qeen\b\b\bueen\b\b\been\r\n", term.screen()) << "the terminal shows the line alone";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -30,8 +31,9 @@ class Terminal {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
+    // With an output file, the program's standard output goes there instead of the terminal.
     explicit Terminal(const std::string& dir, const Environment& environment = {},
-                      std::vector<std::string> arguments = {}) {
+                      std::vector<std::string> arguments = {}, const std::string& output_file = {}) {
         int report[2], go[2];
         if (pipe(report) != 0 || pipe(go) != 0) return;
         shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
@@ -49,6 +51,11 @@ public:
                 char ready;
                 if (read(go[0], &ready, 1) != 1) _exit(96);
                 if (chdir(dir.c_str()) != 0) _exit(98);
+                if (!output_file.empty()) {
+                    int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(94);
+                    close(out);
+                }
                 setenv("TERM", "xterm", 1);
                 unsetenv("NO_COLOR");
                 for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
