@@ -47,9 +47,12 @@ File open_listed_file(Console& console, std::string_view name, ExitStatus status
 
 File open_sentence_index(Console& console, File& text, std::string_view index_name) {
     File index;
-    if (index.open(index_name, FileMode::read, FileKind::binary)) return index;
-    File created;
-    if (!created.open(index_name, FileMode::write, FileKind::binary)) {
+    if (index.open(index_name, FileMode::read, FileKind::binary) && !index::is_stale(index, text)) {
+        return index;
+    }
+    index.close();
+    AtomicFile created;
+    if (!created.open(index_name, FileKind::binary)) {
         unable_to_open(console, index_name, ExitStatus::index_uncreatable);
     }
     index::IndexBuild build = index::index_text_file(text, created, index_name);
