@@ -35,6 +35,10 @@ File open_result_stream(Console& console, std::string_view name) {
 }
 
 File open_note_stream(Console& console, std::string_view name) {
+    // A record torn by a full disk or a kill can never be read, and left in place it would
+    // swallow the fields of the next record, so that the reader stopped there and every later
+    // reference was lost. The records before it stay as they are.
+    cut_torn_last_line(name);
     return open_for_appending(console, name, "unable to open note file\n",
                               ExitStatus::note_stream_unopened);
 }

@@ -222,5 +222,32 @@ TEST_F(IntegrityTest, CrossAndAssociationIndexesOlderThanTheirTextsAreRebuilt) {
     EXPECT_BYTES(testing::bytes("00 00000000 46a4 00 05000000 00 ffffffff"), read_file("X.HSH"));
 }
 
+// --- Torn records ------------------------------------------------------------------------------
+
+// A full disk tears the last reference record; the next search cuts it off before appending,
+// so that the reviewer reads every reference the next search wrote. The glued records used to
+// end the reading at the torn one.
+TEST_F(IntegrityTest, ATornNoteRecordIsCutBeforeTheNextSearchAppends) {
+    write_file("A.TXT", kText);
+    fault::fail_writes_after("$AVE-1T.---", 20);
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    fault::clear();
+    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT", read_file("$AVE-1T.---"));
+    EXPECT_EQ(run("awdog\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT c a3 \r\n", read_file("$AVE-1T.---"));
+    const LoopRun review = run("Lcrq");
+    EXPECT_NE(review.output.find("A.TXT at 0\n"), std::string::npos);
+    EXPECT_NE(review.output.find("A.TXT at c\n"), std::string::npos) << testing::visible(review.output);
+}
+
+// A search killed while it wrote leaves the temporary result file without its last line end;
+// the next search keeps that text and starts its own on a line of its own.
+TEST_F(IntegrityTest, AnUnendedTemporaryResultGetsItsLineEndFirst) {
+    write_file("A.TXT", kText);
+    write_file("$TEMP$.$-$", "The cat sat.\r\n A dog");
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES("The cat sat.\r\n A dog\r\n" + kCatResult, read_file("LOOK.AT"));
+}
+
 }  // namespace
 }  // namespace mirdan
