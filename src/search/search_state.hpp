@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "index/index_name.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
 #include "platform/fixed_text.hpp"
@@ -34,7 +35,7 @@ struct SearchFileNames {
     FileName previous_result{kPreviousResultName};
     FileName temporary_result{kTemporaryResultName};
     FileName note_file{kDefaultNoteFileName};
-    FileName cross_index{" "};
+    index::IndexName cross_index{" "};   // the cross file's index, or the results index
     FileName cross_file{" "};
 };
 

@@ -249,5 +249,31 @@ TEST_F(IntegrityTest, AnUnendedTemporaryResultGetsItsLineEndFirst) {
     EXPECT_BYTES("The cat sat.\r\n A dog\r\n" + kCatResult, read_file("LOOK.AT"));
 }
 
+// --- Index names of paths, whole words ---------------------------------------------------------
+
+// Texts listed with a directory part have their indexes beside them: ./A.TXT and ./B.TXT both
+// had ".HSH" once, so the second was searched at the first one's offsets.
+TEST_F(IntegrityTest, TextsListedWithADirectoryPartKeepTheirOwnIndexes) {
+    write_file("A.TXT", kText);
+    write_file("B.TXT", "Dogs bark. A cat naps here.");
+    ASSERT_EQ(run("awcat\nfA.TXT\nfB.TXT\ngq").status, 0);
+    const std::string plain = read_file("LOOK.AT");
+    for (const char* name : {"A.HSH", "B.HSH"}) std::filesystem::remove(name);
+    ASSERT_EQ(run("awcat\nf./A.TXT\nf./B.TXT\ngq").status, 0);
+    EXPECT_BYTES(plain, read_file("LOOK.AT"));
+    EXPECT_TRUE(exists("A.HSH"));
+    EXPECT_TRUE(exists("B.HSH"));
+    EXPECT_FALSE(exists(".HSH"));
+
+    // The text-file menu removes the index where the search keeps it.
+    ASSERT_EQ(::mkdir("texts", 0755), 0);
+    write_file("texts/BEES.TXT", "Bees hum.");
+    ASSERT_EQ(run("htexts/BEES.TXT\nq").status, 0);
+    ASSERT_TRUE(exists("texts/BEES.HSH"));
+    ASSERT_EQ(run("$3texts/BEES.TXT\nrq").status, 0);
+    EXPECT_FALSE(exists("texts/BEES.HSH"));
+    EXPECT_FALSE(exists("texts/BEES.TXT"));
+}
+
 }  // namespace
 }  // namespace mirdan
