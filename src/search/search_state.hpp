@@ -18,7 +18,9 @@
 
 namespace mirdan::search {
 
-using WordEntry = FixedText<20>;   // at most 19 characters
+// A word is kept whole up to 49 characters, as a file name is, so that its signature is the
+// one the text's index holds for it.
+using WordEntry = FixedText<50>;
 
 // The files of a search, under the names they have at start and after start over.
 inline constexpr std::string_view kResultTextName = "LOOK.AT";

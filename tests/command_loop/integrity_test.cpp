@@ -275,5 +275,15 @@ TEST_F(IntegrityTest, TextsListedWithADirectoryPartKeepTheirOwnIndexes) {
     EXPECT_FALSE(exists("texts/BEES.TXT"));
 }
 
+// A word is kept whole up to 49 characters, so its signature is the text's: a word of 20 and
+// more letters was cut to 19 and found nothing, silently. The menu shows it in full.
+TEST_F(IntegrityTest, ALongWordIsSearchedWhole) {
+    write_file("A.TXT", "Plain words. Internationalization is long.");
+    LoopRun r = run("awinternationalization\nfA.TXT\ngq");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(" Internationalization is long.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_NE(r.output.find("  internationalization\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mirdan
