@@ -27,10 +27,13 @@ struct ProgramRun {
 
 using mirdan::testing::exit_status;
 
+// The status of a child whose program could not be started.
+constexpr int kNotStarted = 99;
+
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
 // becomes the user nobody first, so that file permissions hold for it as for anyone.
 ProgramRun run_piped(const std::string& input, bool unprivileged = false,
-                      std::vector<std::string> arguments = {}) {
+                      std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -45,8 +48,8 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
         std::vector<char*> argv{const_cast<char*>("mirdan")};
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(MIRDAN_BINARY, argv.data());
-        _exit(99);
+        execv(binary, argv.data());
+        _exit(kNotStarted);
     }
     close(in[0]);
     close(out[1]);
@@ -102,6 +105,12 @@ std::map<std::string, std::string> directory_contents() {
 TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     using mirdan::testing::write_file;
     ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    // The user nobody cannot reach a program built inside a private folder (a fresh clone in
+    // a folder of mktemp -d, say), so it runs a copy kept beside the texts.
+    ASSERT_EQ(mkdir("bin", 0755), 0);
+    const std::string binary = dir() + "/bin/mirdan";
+    std::filesystem::copy_file(MIRDAN_BINARY, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
     ASSERT_EQ(mkdir("texts", 0755), 0);
     ASSERT_EQ(chdir("texts"), 0);
     write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
@@ -125,10 +134,11 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
         {"load associations", "@+BEES.TXT\n", 0, "ASSOCIATIONS not understood; please check files\n"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = run_piped(c.keys, true);
-        if (run.status == 97) {
+        ProgramRun run = run_piped(c.keys, true, {}, binary.c_str());
+        if (run.status == 97 || run.status == kNotStarted) {
             ASSERT_EQ(chmod(".", 0755), 0);
-            GTEST_SKIP() << "root here cannot become another user";
+            if (run.status == 97) GTEST_SKIP() << "root here cannot become another user";
+            GTEST_SKIP() << "the user nobody cannot run " << binary << ": a folder above it is closed to others";
         }
         EXPECT_EQ(run.status, c.status) << c.label;
         EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.label << ":\n" << mirdan::testing::visible(run.output);
