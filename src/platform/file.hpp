@@ -80,6 +80,9 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    friend class FileImage;   // maps the open file whole
+    friend bool same_file(const File& a, const File& b);
+
     bool writing() const { return fd_ >= 0 && mode_ != FileMode::read; }
     void put_raw(unsigned char c) {
         if (len_ == kBufferSize) flush();

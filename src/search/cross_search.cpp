@@ -2,12 +2,16 @@
 // results index while the results are used) looked up in every listed file; appends to "LOOK.AT".
 #include "search/cross_search.hpp"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "index/index_name.hpp"
+#include "index/index_walk.hpp"
 #include "index/results_index.hpp"
 #include "index/scan.hpp"
 #include "platform/file.hpp"
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/words.hpp"
@@ -60,52 +64,96 @@ File open_cross_index(Console& console, RunState& state) {
     return open_sentence_index(console, cross, index_name);
 }
 
-// The next cross signature of the cross index: skips sentence markers; false at the end
-// marker or where the index ends, inside a record too.
-bool next_cross_signature(File& cross, unsigned char& first, unsigned char& sig) {
-    for (;;) {
-        int b = cross.get();
-        if (b < 0) return false;
-        if (b == 0x00) {
-            std::uint32_t v = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                int byte = cross.get();
-                if (byte < 0) return false;
-                v |= static_cast<std::uint32_t>(byte) << shift;
-            }
-            if (static_cast<std::int32_t>(v) < 0) return false;
-            continue;
-        }
-        int c = cross.get();
-        if (c < 0) return false;
-        first = static_cast<unsigned char>(b);
-        sig = static_cast<unsigned char>(c);
-        return true;
-    }
-}
+// The cross signatures of a cross index image, as a reader from its start finds them: sentence
+// markers are skipped; the end marker or the end of the image, inside a record too, ends them.
+class CrossSignatures {
+public:
+    explicit CrossSignatures(std::span<const unsigned char> image) : image_(image) {}
 
-// Every cross signature in one listed file. Returns true after an abort.
-bool search_listed_file(Console& console, RunState& state, std::string_view listed, File& cross,
-                        File& note, File& result) {
+    bool next(index::SearchPair& pair) {
+        const std::size_t n = image_.size();
+        for (;;) {
+            if (p_ >= n) return false;
+            if (image_[p_] == 0x00) {
+                if (n - p_ < 5) return false;
+                auto v = static_cast<std::uint32_t>(image_[p_ + 1]) |
+                         static_cast<std::uint32_t>(image_[p_ + 2]) << 8 |
+                         static_cast<std::uint32_t>(image_[p_ + 3]) << 16 |
+                         static_cast<std::uint32_t>(image_[p_ + 4]) << 24;
+                if (static_cast<std::int32_t>(v) < 0) return false;
+                p_ += 5;
+                continue;
+            }
+            if (n - p_ < 2) return false;
+            pair = {image_[p_], image_[p_ + 1]};
+            p_ += 2;
+            return true;
+        }
+    }
+
+private:
+    std::span<const unsigned char> image_;
+    std::size_t p_ = 0;
+};
+
+// Every cross signature in one listed file, replayed from walks of its index that each find
+// up to IndexWalk::kSlots different signatures at once, taken in cross-index order. The values,
+// the signature map, the ring, the known checks and the screen come out as the passes with one
+// scan call per value give them. Returns true after an abort.
+bool search_listed_file(Console& console, RunState& state, std::string_view listed,
+                        std::span<const unsigned char> cross, File& note, File& result,
+                        index::IndexWalk& walk) {
     SearchParameters& p = state.params;
     File text = open_listed_file(console, listed, kListedFileStatus);
     index::IndexName index_name = index::index_name(listed);
     File index = open_sentence_index(console, text, index_name.view());
-    cross.seek(0);
-    unsigned char first = 0;
-    unsigned char sig = 0;
-    while (next_cross_signature(cross, first, sig)) {
+    FileImage index_image = FileImage::of(index);
+    auto review = [&](std::int32_t position, unsigned char sig) {
+        Hit hit{listed, listed, &text, position, sig};
+        return hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result);
+    };
+
+    std::array<index::SearchPair, index::IndexWalk::kSlots> group;
+    std::size_t group_size = 0;
+    CrossSignatures signatures(cross);
+    index::SearchPair pair;
+    while (signatures.next(pair)) {
         console.write("*");
-        std::int32_t position = 0;
-        index.seek(0);
-        while (position >= 0) {
-            position = index::scan_index(console, state.scan, state.signature_map, index, first, sig);
-            Hit hit{listed, listed, &text, position, sig};
-            if (hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result) ==
-                Decision::abort) {
-                return true;
+        std::size_t slot = 0;
+        while (slot < group_size && !(group[slot] == pair)) ++slot;
+        if (slot == group_size) {
+            // A signature the last walk did not look for: the next walk looks for it and for
+            // the different signatures that follow it, as many as one walk takes.
+            group_size = 0;
+            group[group_size++] = pair;
+            CrossSignatures ahead = signatures;
+            index::SearchPair later;
+            while (group_size < group.size() && ahead.next(later)) {
+                std::size_t k = 0;
+                while (k < group_size && !(group[k] == later)) ++k;
+                if (k == group_size) group[group_size++] = later;
+            }
+            walk.walk(index_image.bytes(), std::span(group.data(), group_size));
+            slot = 0;
+        }
+
+        const std::int32_t carried =
+            state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
+        std::size_t stored = 0;
+        for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
+             s = walk.next_hit(slot, s + 1)) {
+            const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
+            const std::size_t times = walk.occurrences(s, pair);
+            for (std::size_t k = 0; k < times; ++k) {
+                console.write("\n\n");   // the scan's
+                walk.store_markers_up_to(state.scan, stored, s);
+                if (k == 0) walk.add_segment_signatures(state.signature_map, s);
+                if (review(value, pair.sig) == Decision::abort) return true;
             }
         }
+        console.write("\n\n");
+        walk.store_markers_to_end(state.scan, stored);
+        if (review(-1, pair.sig) == Decision::abort) return true;
     }
     return false;
 }
@@ -120,10 +168,14 @@ void cross_search(Console& console, RunState& state) {
     File note = open_note_stream(console, state.names.note_file.view());
     File cross = open_cross_index(console, state);
 
-    for (int f = 0; f < p.file_count; ++f) {
-        if (search_listed_file(console, state, p.files[static_cast<std::size_t>(f)].view(), cross,
-                               note, result)) {
-            break;
+    {
+        FileImage cross_image = FileImage::of(cross);
+        index::IndexWalk walk;
+        for (int f = 0; f < p.file_count; ++f) {
+            if (search_listed_file(console, state, p.files[static_cast<std::size_t>(f)].view(),
+                                   cross_image.bytes(), note, result, walk)) {
+                break;
+            }
         }
     }
 

@@ -5,10 +5,12 @@
 #include <array>
 
 #include "index/index_name.hpp"
+#include "index/index_walk.hpp"
 #include "index/results_index.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
 #include "platform/file.hpp"
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
 #include "search/hit_review.hpp"
@@ -20,29 +22,75 @@ namespace {
 
 constexpr int kListedFileStatus = 1;
 
-// One pass: one word in one listed file. Returns true after an abort.
-bool search_pass(Console& console, RunState& state, const FileEntry& entry, WordEntry& word,
-                 File& note, File& result) {
-    std::string_view listed = entry.view();
+// One listed file: its passes, word by word, replayed from one walk of its index. The values,
+// the signature map, the ring, the known checks and the screen come out as the passes with
+// one scan call per value give them (see scan_index). Returns true after an abort.
+bool search_listed_file(Console& console, RunState& state, const FileEntry& entry,
+                        File& note, File& result, index::IndexWalk& walk) {
     SearchParameters& p = state.params;
-    std::array<char, 128> line;
-    console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
-                            entry.c_str(), word.c_str()));
-    std::int32_t position = 0;
-    index::IndexName index_name = index::index_name(listed);
-    File text = open_listed_file(console, listed, kListedFileStatus);
-    File index = open_sentence_index(console, text, index_name.view());
+    std::string_view listed = entry.view();
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
     std::string_view record_name = p.use_results ? state.names.previous_result.view() : listed;
-    while (position >= 0) {
-        unsigned char sig = index::search_word_signature(console, word.c_str());
-        unsigned char first = static_cast<unsigned char>(word.data[0]);
-        position = index::scan_index(console, state.scan, state.signature_map, index, first, sig);
-        Hit hit{listed, record_name, &text, position, sig};
-        if (hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result) ==
-            Decision::abort) {
-            return true;
+    std::array<char, 128> line;
+
+    File text;
+    File index;
+    FileImage index_image;
+    // The distinct pairs of the words, and the slot of each word's pair.
+    std::array<index::SearchPair, SearchParameters::kListCapacity> pairs;
+    std::array<std::size_t, SearchParameters::kListCapacity> slot_of_word{};
+    std::size_t pair_count = 0;
+
+    for (int w = 0; w < p.word_count; ++w) {
+        WordEntry& word = p.words[static_cast<std::size_t>(w)];
+        console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
+                                entry.c_str(), word.c_str()));
+        if (w == 0) {
+            // The first pass opens the text and its index (building a missing one); the later
+            // passes would open the same files again.
+            index::IndexName index_name = index::index_name(listed);
+            text = open_listed_file(console, listed, kListedFileStatus);
+            index = open_sentence_index(console, text, index_name.view());
+            index_image = FileImage::of(index);
+            for (int v = 0; v < p.word_count; ++v) {
+                index::SearchPair pair =
+                    index::search_pair_of(p.words[static_cast<std::size_t>(v)].view());
+                std::size_t slot = 0;
+                while (slot < pair_count && !(pairs[slot] == pair)) ++slot;
+                if (slot == pair_count) pairs[pair_count++] = pair;
+                slot_of_word[static_cast<std::size_t>(v)] = slot;
+            }
+            walk.walk(index_image.bytes(), std::span(pairs.data(), pair_count));
         }
+
+        const std::size_t slot = slot_of_word[static_cast<std::size_t>(w)];
+        const index::SearchPair pair = pairs[slot];
+        // The value of a hit before the index's first marker: what the last scan stored.
+        const std::int32_t carried =
+            state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
+        std::size_t stored = 0;   // markers of this index stored into the ring by this pass
+        auto review = [&](std::int32_t position, unsigned char sig) {
+            Hit hit{listed, record_name, &text, position, sig};
+            return hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result);
+        };
+        for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
+             s = walk.next_hit(slot, s + 1)) {
+            const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
+            const std::size_t times = walk.occurrences(s, pair);
+            for (std::size_t k = 0; k < times; ++k) {
+                unsigned char sig = index::search_word_signature(console, word.c_str());
+                console.write("\n\n");   // the scan's
+                walk.store_markers_up_to(state.scan, stored, s);
+                // The first hit in a sentence collects its signatures; a later one, from the
+                // pair after the previous hit, only some of the same again.
+                if (k == 0) walk.add_segment_signatures(state.signature_map, s);
+                if (review(value, sig) == Decision::abort) return true;
+            }
+        }
+        unsigned char sig = index::search_word_signature(console, word.c_str());
+        console.write("\n\n");
+        walk.store_markers_to_end(state.scan, stored);
+        if (review(-1, sig) == Decision::abort) return true;
     }
     return false;
 }
@@ -65,12 +113,11 @@ void word_search(Console& console, RunState& state) {
     File result = open_result_stream(console, names.temporary_result.view());
     File note = open_note_stream(console, names.note_file.view());
 
-    bool aborted = false;
-    for (int f = 0; f < p.file_count && !aborted; ++f) {
-        const FileEntry& listed = p.files[static_cast<std::size_t>(f)];
-        for (int w = 0; w < p.word_count && !aborted; ++w) {
-            aborted = search_pass(console, state, listed, p.words[static_cast<std::size_t>(w)],
-                                  note, result);
+    index::IndexWalk walk;
+    for (int f = 0; f < p.file_count; ++f) {
+        if (search_listed_file(console, state, p.files[static_cast<std::size_t>(f)], note, result,
+                               walk)) {
+            break;
         }
     }
 
