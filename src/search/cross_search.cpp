@@ -108,8 +108,18 @@ bool search_listed_file(Console& console, RunState& state, std::string_view list
     index::IndexName index_name = index::index_name(listed);
     File index = open_sentence_index(console, text, index_name.view());
     FileImage index_image = FileImage::of(index);
+    FileImage text_image;
+    std::span<const unsigned char> text_bytes;
+    // A text that the search itself appends to (LOOK.AT listed) is read through its stream,
+    // which sees what has been written to it since.
+    const bool text_from_image = !same_file(text, result) && !same_file(text, note);
+    if (text_from_image) {
+        text_image = FileImage::of(text);
+        text_bytes = text_image.bytes();
+    }
     auto review = [&](std::int32_t position, unsigned char sig) {
         Hit hit{listed, listed, &text, position, sig};
+        if (text_from_image) hit.image = &text_bytes;
         return hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result);
     };
 

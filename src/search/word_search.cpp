@@ -35,7 +35,10 @@ bool search_listed_file(Console& console, RunState& state, const FileEntry& entr
 
     File text;
     File index;
+    FileImage text_image;
     FileImage index_image;
+    std::span<const unsigned char> text_bytes;
+    bool text_from_image = false;
     // The distinct pairs of the words, and the slot of each word's pair.
     std::array<index::SearchPair, SearchParameters::kListCapacity> pairs;
     std::array<std::size_t, SearchParameters::kListCapacity> slot_of_word{};
@@ -52,6 +55,13 @@ bool search_listed_file(Console& console, RunState& state, const FileEntry& entr
             text = open_listed_file(console, listed, kListedFileStatus);
             index = open_sentence_index(console, text, index_name.view());
             index_image = FileImage::of(index);
+            // A text that the search itself appends to is read through its stream, which
+            // sees what has been written to it since.
+            text_from_image = !same_file(text, result) && !same_file(text, note);
+            if (text_from_image) {
+                text_image = FileImage::of(text);
+                text_bytes = text_image.bytes();
+            }
             for (int v = 0; v < p.word_count; ++v) {
                 index::SearchPair pair =
                     index::search_pair_of(p.words[static_cast<std::size_t>(v)].view());
@@ -71,6 +81,7 @@ bool search_listed_file(Console& console, RunState& state, const FileEntry& entr
         std::size_t stored = 0;   // markers of this index stored into the ring by this pass
         auto review = [&](std::int32_t position, unsigned char sig) {
             Hit hit{listed, record_name, &text, position, sig};
+            if (text_from_image) hit.image = &text_bytes;
             return hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result);
         };
         for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
