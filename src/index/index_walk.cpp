@@ -75,6 +75,7 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Searc
     bits_.clear();
     negative_marker_ = false;
     negative_offset_ = -1;
+    cut_marker_ = false;
 
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
@@ -99,14 +100,17 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Searc
         // A record start where fewer than eight bytes are left, or a marker.
         if (p >= n) break;
         if (begin[p] == 0x00) {
-            if (n - p < 5) break;   // cut inside the marker: the scan stores nothing
+            if (n - p < 5) {   // cut inside the marker: the scan only reduces the ring position
+                cut_marker_ = true;
+                break;
+            }
             std::int32_t offset = offset_at(begin + p + 1);
-            p += 5;
-            if (offset < 0) {
+            if (offset < 0) {   // the records end at the marker's 0x00
                 negative_marker_ = true;
                 negative_offset_ = offset;
                 break;
             }
+            p += 5;
             ++segment;
             open_segment(p);
             continue;
@@ -182,6 +186,7 @@ void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
 void IndexWalk::store_markers_to_end(ScanState& state, std::size_t& stored) const {
     store_markers_up_to(state, stored, segment_start_.size() - 1);
     if (negative_marker_) store(state, negative_offset_);
+    if (cut_marker_) state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
 }
 
 }  // namespace mirdan::index

@@ -68,6 +68,7 @@ private:
     std::size_t records_end_ = 0;                // where the records end
     bool negative_marker_ = false;               // they end at a negative marker ...
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
+    bool cut_marker_ = false;                    // or inside a marker cut by the end
     // The 64 K pairs (first byte low): a bit for each pair sought, and its slot.
     std::array<std::uint64_t, 65536 / 64> wanted_{};
     std::array<std::uint8_t, 65536> slot_of_{};

@@ -77,6 +77,10 @@ protected:
                 out.status = "end of input";
             }
             out.console += console.output() + "|" + out.status + "|\n";
+            // The ring after every step, not only the last.
+            out.console += "ring " + std::to_string(state.scan.ring_position) + ":";
+            for (std::int32_t v : state.scan.ring) out.console += " " + std::to_string(v);
+            out.console += "\n";
         }
         for (const auto& entry : fs::directory_iterator(".")) {
             out.files.emplace_back(entry.path().filename().string(),
@@ -198,6 +202,7 @@ const IndexCase kIndexCases[] = {
     {"cut inside a marker", bytes("00 00000000 4383 00 0c000000 4383 00 17")},
     {"cut inside a pair", bytes("00 00000000 4383 5383 00 0c000000 4383 44")},
     {"negative marker mid-index", bytes("00 00000000 4383 00 feffffff 4383 00 0c000000 4383")},
+    {"negative marker holding the pair in its offset", bytes("00 00000000 4383 00 114383ff 4383 00 ffffffff")},
     {"no end marker", bytes("00 00000000 4383 5383 00 17000000 4383 4383")},
     {"offset past the text", bytes("00 00000000 4383 00 00100000 4383 00 ffffffff")},
     {"only pairs", bytes("4383 4383 44a3 4383")},
@@ -210,14 +215,26 @@ const IndexCase kIndexCases[] = {
      }()},
 };
 
+// An index cut inside a marker after n markers: the scan still reduces the ring position,
+// which only shows when it stands at 16 there.
+std::vector<IndexCase> damaged_indexes() {
+    std::vector<IndexCase> cases(std::begin(kIndexCases), std::end(kIndexCases));
+    for (int n = 1; n <= 16; ++n) {
+        std::string index;
+        for (int i = 0; i < n; ++i) index += bytes("00") + std::string(1, static_cast<char>(i)) + bytes("000000 4383");
+        cases.push_back({"cut inside a marker after some markers", index + bytes("00 17")});
+    }
+    return cases;
+}
+
 TEST_F(OneWalkSearch, DamagedIndexes) {
-    for (const IndexCase& c : kIndexCases) {
+    for (const IndexCase& c : damaged_indexes()) {
         SCOPED_TRACE(c.name);
         auto prepare = [&](RunState& state) {
             write_file("A.TXT", kTextA);
             write_file("B.TXT", "The cat sat. A cat sang. Cats.\rcat. Dog cat\x1a cat.");
             write_file("B.HSH", c.index);
-            for (const char* f : {"A.TXT", "B.TXT", "A.TXT"}) {
+            for (const char* f : {"A.TXT", "B.TXT"}) {
                 state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(f);
             }
             for (const char* w : {"cat", "dog", "sat"}) {
