@@ -4,8 +4,7 @@
 
 #include <bit>
 
-#include "index/character_class.hpp"
-#include "index/signature.hpp"
+#include "index/index_format.hpp"
 #include "platform/load8.hpp"
 
 namespace mirdan::index {
@@ -20,13 +19,6 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 
 constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
 
-std::int32_t offset_at(const unsigned char* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // What the scan does with the ring for one marker: reduce the position, store, and step on
 // past a non-negative offset.
 void store(ScanState& state, std::int32_t offset) {
@@ -37,27 +29,12 @@ void store(ScanState& state, std::int32_t offset) {
 
 }  // namespace
 
-SearchPair search_pair_of(std::string_view word) {
-    std::uint8_t count = 0;
-    std::uint16_t sum = 0;
-    unsigned char first = 0;
-    for (char ch : word) {
-        if (ch == '\0') break;
-        auto c = static_cast<unsigned char>(ch);
-        if (is_letter(c)) c = upper_case(c);
-        if (count == 0) first = c;
-        sum = static_cast<std::uint16_t>(sum + c);
-        ++count;
-    }
-    return {first, signature_byte(count, sum)};
-}
-
 void IndexWalk::open_segment(std::size_t position) {
     if (segment_start_.size() % 64 == 0) bits_.resize(bits_.size() + slots_, 0);
     segment_start_.push_back(static_cast<std::uint32_t>(position));
 }
 
-void IndexWalk::walk(std::span<const unsigned char> image, std::span<const SearchPair> pairs) {
+void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
     image_ = image;
     for (std::uint16_t key : keys_) {
         wanted_[key / 64] = 0;
@@ -66,7 +43,7 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Searc
     keys_.clear();
     slots_ = pairs.size();
     for (std::size_t slot = 0; slot < pairs.size(); ++slot) {
-        auto key = static_cast<std::uint16_t>(pairs[slot].first | pairs[slot].sig << 8);
+        auto key = static_cast<std::uint16_t>(pairs[slot].first | pairs[slot].byte << 8);
         wanted_[key / 64] |= std::uint64_t{1} << (key % 64);
         slot_of_[key] = static_cast<std::uint8_t>(slot);
         keys_.push_back(key);
@@ -75,7 +52,6 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Searc
     bits_.clear();
     negative_marker_ = false;
     negative_offset_ = -1;
-    cut_marker_ = false;
 
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
@@ -99,18 +75,15 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Searc
         }
         // A record start where fewer than eight bytes are left, or a marker.
         if (p >= n) break;
-        if (begin[p] == 0x00) {
-            if (n - p < 5) {   // cut inside the marker: the scan only reduces the ring position
-                cut_marker_ = true;
-                break;
-            }
-            std::int32_t offset = offset_at(begin + p + 1);
+        if (begin[p] == kMarkerByte) {
+            if (n - p < kMarkerSize) break;   // cut inside the marker: the scan stores nothing
+            std::int32_t offset = decode_offset(begin + p + 1);
             if (offset < 0) {   // the records end at the marker's 0x00
                 negative_marker_ = true;
                 negative_offset_ = offset;
                 break;
             }
-            p += 5;
+            p += kMarkerSize;
             ++segment;
             open_segment(p);
             continue;
@@ -139,14 +112,14 @@ std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
 std::size_t IndexWalk::segment_end(std::size_t segment) const {
     // The segment's pairs run to the next record that starts with 0x00, or to where the
     // records end.
-    return segment + 1 < segment_start_.size() ? segment_start_[segment + 1] - 5 : records_end_;
+    return segment + 1 < segment_start_.size() ? segment_start_[segment + 1] - kMarkerSize : records_end_;
 }
 
-std::size_t IndexWalk::occurrences(std::size_t segment, SearchPair pair) const {
+std::size_t IndexWalk::occurrences(std::size_t segment, Signature pair) const {
     std::size_t count = 0;
     const std::size_t end = segment_end(segment);
     for (std::size_t p = segment_start_[segment]; p + 2 <= end; p += 2) {
-        count += image_[p] == pair.first && image_[p + 1] == pair.sig;
+        count += image_[p] == pair.first && image_[p + 1] == pair.byte;
     }
     return count;
 }
@@ -159,13 +132,13 @@ void IndexWalk::add_segment_signatures(SignatureMap& map, std::size_t segment) {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
     // file; a pair cut short by the end is left out.
     const std::size_t n = image_.size();
-    for (std::size_t p = segment_start_[segment]; p + 2 <= n && image_[p] != 0x00; p += 2) {
+    for (std::size_t p = segment_start_[segment]; p + kPairSize <= n && image_[p] != kMarkerByte; p += kPairSize) {
         set_signature_bit(map, image_[p], image_[p + 1]);
     }
 }
 
 std::int32_t IndexWalk::marker_offset(std::size_t segment) const {
-    return offset_at(image_.data() + segment_start_[segment] - 4);
+    return decode_offset(image_.data() + segment_start_[segment] - 4);
 }
 
 void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
@@ -186,7 +159,7 @@ void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
 void IndexWalk::store_markers_to_end(ScanState& state, std::size_t& stored) const {
     store_markers_up_to(state, stored, segment_start_.size() - 1);
     if (negative_marker_) store(state, negative_offset_);
-    if (cut_marker_) state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
+
 }
 
 }  // namespace mirdan::index

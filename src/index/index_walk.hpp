@@ -8,23 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "index/scan.hpp"
+#include "index/signature.hpp"
 #include "index/signature_map.hpp"
 
 namespace mirdan::index {
-
-struct SearchPair {
-    unsigned char first = 0;
-    unsigned char sig = 0;
-    friend bool operator==(const SearchPair&, const SearchPair&) = default;
-};
-
-// The pair that search_word_signature gives word (the upper-cased first character and the
-// signature byte), without changing the word or writing anything.
-SearchPair search_pair_of(std::string_view word);
 
 // The index as the scan reads it from its start, cut into segments: segment 0 holds the pairs
 // before the first marker (none in an index this system wrote), segment k the pairs after the
@@ -36,13 +26,13 @@ public:
     static constexpr std::size_t kSlots = 32;   // pairs sought by one walk
 
     // Walks image for pairs (at most kSlots, all different). The image must outlive the walk.
-    void walk(std::span<const unsigned char> image, std::span<const SearchPair> pairs);
+    void walk(std::span<const unsigned char> image, std::span<const Signature> pairs);
 
     std::size_t segments() const { return segment_start_.size(); }
     // The next segment at or after from that holds the pair of slot, or segments().
     std::size_t next_hit(std::size_t slot, std::size_t from) const;
     // How often segment holds pair, and whether its pairs go into the map (first time).
-    std::size_t occurrences(std::size_t segment, SearchPair pair) const;
+    std::size_t occurrences(std::size_t segment, Signature pair) const;
     // ORs the pairs of segment into map (letter rows only), once per segment and walk.
     void add_segment_signatures(SignatureMap& map, std::size_t segment);
     // The offset stored by the marker that opens segment (1 and up).
@@ -68,7 +58,6 @@ private:
     std::size_t records_end_ = 0;                // where the records end
     bool negative_marker_ = false;               // they end at a negative marker ...
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
-    bool cut_marker_ = false;                    // or inside a marker cut by the end
     // The 64 K pairs (first byte low): a bit for each pair sought, and its slot.
     std::array<std::uint64_t, 65536 / 64> wanted_{};
     std::array<std::uint8_t, 65536> slot_of_{};

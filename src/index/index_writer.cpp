@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "index/character_class.hpp"
+#include "index/index_format.hpp"
 #include "index/signature.hpp"
 #include "platform/format.hpp"
 #include "platform/load8.hpp"
@@ -15,9 +16,6 @@
 namespace mirdan::index {
 
 namespace {
-
-// Offsets are stored in 24 bits; a sentence that starts at 16 MiB or later cannot be recorded.
-constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 24;
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 
@@ -155,16 +153,10 @@ private:
     }
 };
 
-void put_marker(File& index, std::int32_t offset) {
-    auto v = static_cast<std::uint32_t>(offset);
-    const char marker[5] = {0x00, static_cast<char>(v), static_cast<char>(v >> 8),
-                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    index.write(std::string_view(marker, sizeof marker));
-}
-
 }  // namespace
 
-File index_text_file(Console& console, File& text, File& index, std::string_view index_name) {
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    IndexBuild build;
     // The text is read in blocks of its bytes as stored and the text-mode rules are applied
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
     // the words and sentences come out as a character-by-character read gives them, and the
@@ -182,7 +174,7 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
     };
 
     Word word;   // may run on from one block into the next
-    put_marker(index, 0);
+    write_marker(index, 0);
     std::int64_t block_start = text.tell();
     bool at_text_end = false;
     bool stopped = false;   // by the 16 MiB limit or a failed write
@@ -225,11 +217,11 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
                 flush_pairs();
                 std::int64_t offset = block_start + static_cast<std::int64_t>(at) + 1;
                 if (offset >= kOffsetLimit) {
-                    print(console, "text past 16 mib not indexed in %s\n", text.name().c_str());
+                    build.cut_at_limit = true;
                     stopped = true;
                     break;
                 }
-                put_marker(index, static_cast<std::int32_t>(offset));
+                write_marker(index, static_cast<std::int32_t>(offset));
                 if (index.failed()) {   // the disk is full: no use reading on
                     stopped = true;
                     break;
@@ -242,17 +234,29 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
         flush_pairs();
         block_start += static_cast<std::int64_t>(n);
     }
-    put_marker(index, -1);
+    write_marker(index, -1);
 
-    File reopened;
     if (!index.close()) {
         remove_file(index_name);
-        print(console, "unable to write %.*s\n", static_cast<int>(index_name.size()),
-              index_name.data());
-        return reopened;
+        build.write_failed = true;
+        return build;
     }
-    reopened.open(index_name, FileMode::read, FileKind::binary);
-    return reopened;
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
+}
+
+std::string build_notes(const IndexBuild& build, std::string_view text_name,
+                        std::string_view index_name) {
+    std::string notes;
+    if (build.cut_at_limit) {
+        notes += format("text past 16 mib not indexed in %.*s\n", static_cast<int>(text_name.size()),
+                        text_name.data());
+    }
+    if (build.write_failed) {
+        notes += format("unable to write %.*s\n", static_cast<int>(index_name.size()),
+                        index_name.data());
+    }
+    return notes;
 }
 
 }  // namespace mirdan::index

@@ -65,12 +65,4 @@ FileImage FileImage::of(const File& file) {
     return image;
 }
 
-bool same_file(const File& a, const File& b) {
-    struct stat sa, sb;
-    if (a.fd_ < 0 || b.fd_ < 0 || ::fstat(a.fd_, &sa) != 0 || ::fstat(b.fd_, &sb) != 0) {
-        return false;
-    }
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace mirdan

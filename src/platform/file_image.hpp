@@ -36,7 +36,4 @@ private:
     std::vector<unsigned char> copy_;   // where mapping is not possible
 };
 
-// True when the two open files are one file on disk (the same device and inode).
-bool same_file(const File& a, const File& b);
-
 }  // namespace mirdan

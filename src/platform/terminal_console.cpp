@@ -76,7 +76,7 @@ void check_signals() {
     int sig = g_pending_signal;
     if (sig != 0) {
         g_pending_signal = 0;
-        throw ProgramExit(128 + sig);
+        throw ProgramExit::from_signal(sig);
     }
 }
 

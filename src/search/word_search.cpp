@@ -3,16 +3,16 @@
 #include "search/word_search.hpp"
 
 #include <array>
+#include <span>
 
+#include "index/character_class.hpp"
 #include "index/index_name.hpp"
 #include "index/index_walk.hpp"
-#include "index/results_index.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
 #include "platform/file.hpp"
 #include "platform/file_image.hpp"
 #include "platform/format.hpp"
-#include "platform/program_exit.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
 
@@ -20,17 +20,14 @@ namespace mirdan::search {
 
 namespace {
 
-constexpr int kListedFileStatus = 1;
-
 // One listed file: its passes, word by word, replayed from one walk of its index. The values,
 // the signature map, the ring, the known checks and the screen come out as the passes with
 // one scan call per value give them (see scan_index). Returns true after an abort.
-bool search_listed_file(Console& console, RunState& state, const FileEntry& entry,
-                        File& note, File& result, index::IndexWalk& walk) {
-    SearchParameters& p = state.params;
+bool search_listed_file(Console& console, SearchState& state, const FileName& entry, File& note,
+                        File& result, index::IndexWalk& walk) {
     std::string_view listed = entry.view();
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
-    std::string_view record_name = p.use_results ? state.names.previous_result.view() : listed;
+    std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
     std::array<char, 128> line;
 
     File text;
@@ -39,34 +36,37 @@ bool search_listed_file(Console& console, RunState& state, const FileEntry& entr
     FileImage index_image;
     std::span<const unsigned char> text_bytes;
     bool text_from_image = false;
-    // The distinct pairs of the words, and the slot of each word's pair.
-    std::array<index::SearchPair, SearchParameters::kListCapacity> pairs;
-    std::array<std::size_t, SearchParameters::kListCapacity> slot_of_word{};
+    // The different pairs of the words, and the slot of each word's pair.
+    std::array<index::Signature, SearchState::kListCapacity> pairs;
+    std::array<std::size_t, SearchState::kListCapacity> slot_of_word{};
     std::size_t pair_count = 0;
 
-    for (int w = 0; w < p.word_count; ++w) {
-        WordEntry& word = p.words[static_cast<std::size_t>(w)];
+    for (int w = 0; w < state.word_count; ++w) {
+        WordEntry& word = state.words[static_cast<std::size_t>(w)];
         console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
                                 entry.c_str(), word.c_str()));
         if (w == 0) {
             // The first pass opens the text and its index (building a missing one); the later
             // passes would open the same files again.
             index::IndexName index_name = index::index_name(listed);
-            text = open_listed_file(console, listed, kListedFileStatus);
+            text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
             index = open_sentence_index(console, text, index_name.view());
             index_image = FileImage::of(index);
             // A text that the search itself appends to is read through its stream, which
             // sees what has been written to it since.
-            text_from_image = !same_file(text, result) && !same_file(text, note);
+            text_from_image = !text.same_file(result) && !text.same_file(note);
             if (text_from_image) {
                 text_image = FileImage::of(text);
                 text_bytes = text_image.bytes();
             }
-            for (int v = 0; v < p.word_count; ++v) {
-                index::SearchPair pair =
-                    index::search_pair_of(p.words[static_cast<std::size_t>(v)].view());
+            for (int v = 0; v < state.word_count; ++v) {
+                index::Signature pair =
+                    index::search_word_signature(state.words[static_cast<std::size_t>(v)].view());
                 std::size_t slot = 0;
-                while (slot < pair_count && !(pairs[slot] == pair)) ++slot;
+                while (slot < pair_count &&
+                       !(pairs[slot].first == pair.first && pairs[slot].byte == pair.byte)) {
+                    ++slot;
+                }
                 if (slot == pair_count) pairs[pair_count++] = pair;
                 slot_of_word[static_cast<std::size_t>(v)] = slot;
             }
@@ -74,60 +74,64 @@ bool search_listed_file(Console& console, RunState& state, const FileEntry& entr
         }
 
         const std::size_t slot = slot_of_word[static_cast<std::size_t>(w)];
-        const index::SearchPair pair = pairs[slot];
+        const index::Signature pair = pairs[slot];
         // The value of a hit before the index's first marker: what the last scan stored.
         const std::int32_t carried =
             state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
         std::size_t stored = 0;   // markers of this index stored into the ring by this pass
-        auto review = [&](std::int32_t position, unsigned char sig) {
-            Hit hit{listed, record_name, &text, position, sig};
+        auto scan_call = [&] {
+            // The word list keeps the word as it was searched: in capitals from its first scan on.
+            index::upper_case_letters(word.c_str());
+            console.write("\n\n");   // one pair of line feeds for the signature, one for the scan
+            console.write("\n\n");
+        };
+        auto review = [&](std::int32_t position) {
+            Hit hit{listed, record_name, &text, position, pair.byte};
             if (text_from_image) hit.image = &text_bytes;
-            return hit_review(console, hit, p.review_mode, p.known, p.sentence, note, result);
+            return hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
+                              result);
         };
         for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
              s = walk.next_hit(slot, s + 1)) {
             const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
             const std::size_t times = walk.occurrences(s, pair);
             for (std::size_t k = 0; k < times; ++k) {
-                unsigned char sig = index::search_word_signature(console, word.c_str());
-                console.write("\n\n");   // the scan's
+                scan_call();
                 walk.store_markers_up_to(state.scan, stored, s);
-                // The first hit in a sentence collects its signatures; a later one, from the
-                // pair after the previous hit, only some of the same again.
+                // The first hit in a sentence collects its signatures; a later one in the
+                // same sentence adds nothing.
                 if (k == 0) walk.add_segment_signatures(state.signature_map, s);
-                if (review(value, sig) == Decision::abort) return true;
+                if (review(value) == Decision::abort) return true;
             }
         }
-        unsigned char sig = index::search_word_signature(console, word.c_str());
-        console.write("\n\n");
+        scan_call();
         walk.store_markers_to_end(state.scan, stored);
-        if (review(-1, sig) == Decision::abort) return true;
+        if (review(-1) == Decision::abort) return true;
     }
     return false;
 }
 
 }  // namespace
 
-void word_search(Console& console, RunState& state) {
-    SearchParameters& p = state.params;
-    FileNameTable& names = state.names;
+void word_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
+    SearchFileNames& names = state.names;
 
     // The letter rows A to Z; rows 0 and 27 to 31 are never set.
     index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
-    p.known.clear();
+    state.known.clear();
     // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
     remove_file(kResultTextIndexName);
-    if (p.use_results) {
-        p.files[0].assign(names.result_text.view());
-        p.file_count = 1;
+    if (state.use_results) {
+        state.files[0].assign(names.result_text.view());
+        state.file_count = 1;
     }
     File result = open_result_stream(console, names.temporary_result.view());
     File note = open_note_stream(console, names.note_file.view());
 
     index::IndexWalk walk;
-    for (int f = 0; f < p.file_count; ++f) {
-        if (search_listed_file(console, state, p.files[static_cast<std::size_t>(f)], note, result,
-                               walk)) {
+    for (int f = 0; f < state.file_count; ++f) {
+        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)], note,
+                               result, walk)) {
             break;
         }
     }
@@ -140,9 +144,8 @@ void word_search(Console& console, RunState& state) {
     rename_file(names.temporary_result.view(), names.result_text.view());
     close_search_stream(console, note, names.note_file.view());
     remove_file(kResultTextIndexName);
-    index::write_results_index(console, state.signature_map, state.association_map,
-                               kResultsIndexName);
-    p.use_results = false;
+    write_results(console, state.signature_map, associations);
+    state.use_results = false;
 }
 
 }  // namespace mirdan::search

@@ -1,13 +1,15 @@
 // Keys typed at random: plausible commands and answers mixed with stray bytes, from fixed seeds,
 // in a directory with a small corpus. After every byte read, every working file parses in its
-// format and the user's texts are untouched; the lists never grow past their capacity. A run
-// that ends (Q, or a fatal error) is followed by a fresh start on the rest of the keys, as the
-// user would start the program again.
+// format and the user's texts are untouched unless the walk named them; the lists never grow
+// past their capacity. A run that ends (Q, or a fatal error) is followed by a fresh start on
+// the rest of the keys, as the user would start the program again.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_loop/command_loop.hpp"
@@ -54,15 +56,49 @@ void write_stub(const std::string& path) {
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
+// Names compared as the file layer opens them: whole and without regard to case.
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The names the walk itself has pointed the program at, each kept once.
+class NameSet {
+public:
+    void add(std::string_view name) {
+        if (!name.empty() && !contains(name)) names_.emplace_back(name);
+    }
+    bool contains(std::string_view name) const {
+        for (const std::string& n : names_)
+            if (same_name(n, name)) return true;
+        return false;
+    }
+    // Blank-separated, as first_malformed_file takes the names it leaves alone.
+    std::string joined() const {
+        std::string all;
+        for (const std::string& n : names_) all += n + ' ';
+        return all;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
 // Delivers one byte per read and checks the directory before each: every key of the walk is
 // seen here, between two commands or in the middle of one.
 class WalkingConsole : public testing::ScriptedConsole {
 public:
     explicit WalkingConsole(std::string keys) : ScriptedConsole(std::move(keys)) {}
     const RunState* state = nullptr;
-    std::string names_in_use = "A.TXT B.TXT C.TXT ASSOC.TXT";
     std::string first_fault;
     std::size_t reads = 0;
+
+    // A name typed at the delete prompt of the text-file menu may take that text away.
+    std::string read_token(std::size_t max) override {
+        bool deleting = output().ends_with("enter name of file to delete\n");
+        std::string token = ScriptedConsole::read_token(max);
+        if (deleting) deleted_.add(token);
+        return token;
+    }
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t, InputMode mode) override {
@@ -73,23 +109,29 @@ protected:
 
 private:
     void check() {
-        // A user may point the note file or the save file at any name; that file then holds
-        // what was asked for, so it is checked as the note file or left alone.
-        for (const FileEntry* name : {&state->names.note_file, &state->names.save_file}) {
-            names_in_use += ' ';
-            names_in_use += name->view();
-        }
-        std::string bad = testing::first_malformed_file(state->names.note_file.view(),
-                                                        state->names.save_file.view(), names_in_use);
+        // A user may point the note file or the save file at any name, a text of the corpus
+        // too; that file then holds what was asked for, so it is checked as the note file or
+        // left alone from then on. Every other text keeps its bytes: the editor and the
+        // listing are stand-ins that write nothing.
+        named_.add(state->search.names.note_file.view());
+        named_.add(state->save_file.view());
+        std::string bad = testing::first_malformed_file(state->search.names.note_file.view(),
+                                                        state->save_file.view(), named_.joined());
         if (!bad.empty()) first_fault = "malformed " + bad;
         for (const TextFile& file : kCorpus) {
-            bool named = names_in_use.find(file.name) != std::string::npos;
-            if (exists(file.name) && !named && read_file(file.name) != file.content)
+            if (named_.contains(file.name)) continue;
+            if (!exists(file.name)) {
+                if (!deleted_.contains(file.name)) first_fault = std::string("lost ") + file.name;
+            } else if (read_file(file.name) != file.content) {
                 first_fault = std::string("changed ") + file.name;
+            }
         }
-        if (state->params.file_count > 30 || state->params.word_count > 30) first_fault = "list overflow";
+        if (state->search.file_count > 30 || state->search.word_count > 30) first_fault = "list overflow";
         if (!first_fault.empty()) first_fault += " after " + std::to_string(reads) + " reads";
     }
+
+    NameSet named_;     // note and save files, across every run of the walk
+    NameSet deleted_;   // names given to the text-file menu's delete
 };
 
 std::string random_keys(unsigned seed, int snippets) {

@@ -27,10 +27,13 @@ struct ProgramRun {
 
 using mirdan::testing::exit_status;
 
+// The status of a child whose program could not be started.
+constexpr int kNotStarted = 99;
+
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
 // becomes the user nobody first, so that file permissions hold for it as for anyone.
 ProgramRun run_piped(const std::string& input, bool unprivileged = false,
-                      std::vector<std::string> arguments = {}) {
+                      std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -45,8 +48,8 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
         std::vector<char*> argv{const_cast<char*>("mirdan")};
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(MIRDAN_BINARY, argv.data());
-        _exit(99);
+        execv(binary, argv.data());
+        _exit(kNotStarted);
     }
     close(in[0]);
     close(out[1]);
@@ -102,6 +105,12 @@ std::map<std::string, std::string> directory_contents() {
 TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
     using mirdan::testing::write_file;
     ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    // The user nobody cannot reach a program built inside a private folder (a fresh clone in
+    // a folder of mktemp -d, say), so it runs a copy kept beside the texts.
+    ASSERT_EQ(mkdir("bin", 0755), 0);
+    const std::string binary = dir() + "/bin/mirdan";
+    std::filesystem::copy_file(MIRDAN_BINARY, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
     ASSERT_EQ(mkdir("texts", 0755), 0);
     ASSERT_EQ(chdir("texts"), 0);
     write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
@@ -125,16 +134,50 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
         {"load associations", "@+BEES.TXT\n", 0, "ASSOCIATIONS not understood; please check files\n"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = run_piped(c.keys, true);
-        if (run.status == 97) {
+        ProgramRun run = run_piped(c.keys, true, {}, binary.c_str());
+        if (run.status == 97 || run.status == kNotStarted) {
             ASSERT_EQ(chmod(".", 0755), 0);
-            GTEST_SKIP() << "root here cannot become another user";
+            if (run.status == 97) GTEST_SKIP() << "root here cannot become another user";
+            GTEST_SKIP() << "the user nobody cannot run " << binary << ": a folder above it is closed to others";
         }
         EXPECT_EQ(run.status, c.status) << c.label;
         EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.label << ":\n" << mirdan::testing::visible(run.output);
         EXPECT_TRUE(directory_contents() == before) << c.label;
     }
     ASSERT_EQ(chmod(".", 0755), 0);
+}
+
+// Runs the program with standard output closed (as a shell's >&- leaves it), input on a pipe.
+int run_with_output_closed(const std::string& input) {
+    int in[2];
+    EXPECT_EQ(pipe(in), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        close(1);
+        execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    close(in[0]);
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return exit_status(ws);
+}
+
+// Without a standard output the screen goes nowhere; the first file opened must not take
+// descriptor 1 and receive the screen (here the result stream, when the hit prompt's key
+// read pushes the screen out).
+TEST_F(ProgramTest, ClosedStandardOutputNeverWritesTheScreenIntoAFile) {
+    using mirdan::testing::read_file;
+    mirdan::testing::write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    EXPECT_EQ(run_with_output_closed("wqueen\nfBEES.TXT\ngyq"), 0);
+    EXPECT_BYTES(" The queen lays eggs.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_BYTES(" BEES.TXT 10 e5 \r\n", read_file("$AVE-1T.---"));
 }
 
 using mirdan::testing::kMenuEnd;
@@ -169,6 +212,34 @@ TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
         EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
         EXPECT_TRUE(pty.modes_restored()) << sig;
     }
+}
+
+// One copy per folder: while one works, a second started in the same folder says so in one
+// line and ends with status 9, touching nothing; the first carries on with its files intact.
+TEST_F(ProgramTest, ASecondCopyInTheSameFolderIsRefused) {
+    using mirdan::testing::write_file;
+    write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
+    Terminal first(dir());
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("a");
+    first.type("wqueen\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("fBEES.TXT\n");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    first.type("g");
+    ASSERT_TRUE(first.wait_for(kMenuEnd));
+    const auto before = directory_contents();
+    ASSERT_EQ(before.count("LOOK.AT"), 1u);
+
+    ProgramRun second = run_piped("wbees\nfBEES.TXT\ngbq");
+    EXPECT_EQ(second.status, 9);
+    EXPECT_BYTES("another MIRDAN is working in this folder\n", second.output);
+    EXPECT_TRUE(directory_contents() == before);
+
+    first.type("q");
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_TRUE(directory_contents() == before);
+    EXPECT_EQ(run_piped("q").status, 0);   // the lock went with the first copy
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ Outcome run(bool one_walk, const std::string& directory, unsigned control,
     fs::current_path(directory);
     const char* kTexts[] = {"A.TXT", "B.TXT", "C.TXT"};
     const char* kIndexes[] = {"A.HSH", "B.HSH", "C.HSH"};
-    RunState state;
+    search::SearchState state;
+    index::SignatureMap associations;
+    index::fill_map_words(associations.data(), associations.size(), 0xFFFF);
     std::size_t files = 0;
     for (std::size_t i = 2; i < parts.size() && files < 3; i += 2, ++files) {
         fuzz::write_bytes(kTexts[files], parts[i]);
@@ -53,23 +55,23 @@ Outcome run(bool one_walk, const std::string& directory, unsigned control,
         if (i + 1 < parts.size() && !((control >> files) & 1)) {
             fuzz::write_bytes(kIndexes[files], parts[i + 1]);
         }
-        state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(kTexts[files]);
+        state.files[static_cast<std::size_t>(state.file_count++)].assign(kTexts[files]);
     }
     if (control & 8) {   // one file listed twice
-        state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign("A.TXT");
+        state.files[static_cast<std::size_t>(state.file_count++)].assign("A.TXT");
     }
     const std::string all_words = parts.empty() ? std::string() : parts[0];
     std::string_view words = all_words;
-    while (!words.empty() && state.params.word_count < SearchParameters::kListCapacity) {
+    while (!words.empty() && state.word_count < search::SearchState::kListCapacity) {
         std::size_t blank = words.find(' ');
         std::string_view w = words.substr(0, std::min<std::size_t>(blank, 19));
         if (!w.empty() && w.find('\0') == std::string_view::npos) {
-            state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(w);
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
         }
         if (blank == std::string_view::npos) break;
         words.remove_prefix(blank + 1);
     }
-    if (control & 16) state.params.review_mode = search::ReviewMode::automatic;
+    if (control & 16) state.review_mode = search::ReviewMode::automatic;
     std::string keys = parts.size() > 1 ? parts[1] : "";
 
     Outcome out;
@@ -78,13 +80,13 @@ Outcome run(bool one_walk, const std::string& directory, unsigned control,
         std::string input = step == 2 ? "B.TXT\n" + keys : keys;
         fuzz::FuzzConsole console(input);
         if (step == 1) {
-            state.params.use_results = true;
-            state.names.cross_index.assign(kResultsIndexName);
+            state.use_results = true;
+            state.names.cross_index.assign(search::kResultsIndexName);
         }
         std::string status = "done";
         try {
-            if (step == 0) (one_walk ? search::word_search : search::design_order::word_search)(console, state);
-            else (one_walk ? search::cross_search : search::design_order::cross_search)(console, state);
+            if (step == 0) (one_walk ? search::word_search : search::design_order::word_search)(console, state, associations);
+            else (one_walk ? search::cross_search : search::design_order::cross_search)(console, state, associations);
         } catch (const ProgramExit& e) {
             status = "exit " + std::to_string(e.status());
         } catch (const EndOfInput&) {
@@ -101,7 +103,7 @@ Outcome run(bool one_walk, const std::string& directory, unsigned control,
     out.map = state.signature_map;
     out.ring = state.scan.ring;
     out.ring_position = state.scan.ring_position;
-    out.known = state.params.known.count();
+    out.known = state.known.count();
     fs::current_path("..");
     return out;
 }

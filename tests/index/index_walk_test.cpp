@@ -1,30 +1,13 @@
-// The pairs the walk looks for are the ones the search side's signature step gives, and the
-// walk cuts an index into the segments the scan reads.
+// The walk cuts an index into the segments the scan reads, and the ring comes out as the scan
+// leaves it.
 #include <gtest/gtest.h>
 
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
-#include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
 namespace {
-
-TEST(SearchPairOf, AgreesWithTheSignatureStepWithoutChangingTheWord) {
-    for (const char* word : {"cat", "CAT", "Dog", "don't", "a", "", "abcdefghijklmnop",
-                             "internationalization", "x-ray9", "\xe9t\xe9"}) {
-        SCOPED_TRACE(word);
-        std::string kept(word);
-        SearchPair pair = search_pair_of(kept);
-        EXPECT_EQ(kept, word);
-        std::array<char, 32> entry{};
-        kept.copy(entry.data(), kept.size());
-        testing::ScriptedConsole console;
-        unsigned char sig = search_word_signature(console, entry.data());
-        EXPECT_EQ(pair.sig, sig);
-        EXPECT_EQ(pair.first, static_cast<unsigned char>(entry[0]));
-    }
-}
 
 TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
     using testing::bytes;
@@ -32,7 +15,7 @@ TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
     const std::string index = bytes(
         "4383 00 00000000 4383 5383 4383 00 0c000000 5383 00 17000000 44a3 00 ffffffff 4383");
     auto image = std::span(reinterpret_cast<const unsigned char*>(index.data()), index.size());
-    const SearchPair pairs[] = {{'C', 0x83}, {'D', 0xa3}, {'Z', 0x45}};
+    const Signature pairs[] = {{'C', 0x83}, {'D', 0xa3}, {'Z', 0x45}};
     IndexWalk walk;
     walk.walk(image, pairs);
     ASSERT_EQ(walk.segments(), 4u);

@@ -18,14 +18,17 @@ using mirdan::testing::ScriptedConsole;
 
 class IndexWriterTest : public mirdan::testing::TempDirTest {
 protected:
-    // Indexes text saved as T.TXT into T.HSH; returns the reopened index.
+    // Indexes text saved as T.TXT into T.HSH; returns the reopened index and shows on the
+    // console what the build leaves for the user.
     File index_text(ScriptedConsole& console, const std::string& text) {
         mirdan::testing::write_file("T.TXT", text);
         File in;
         File out;
         EXPECT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
         EXPECT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
-        return index_text_file(console, in, out, "T.HSH");
+        IndexBuild build = index_text_file(in, out, "T.HSH");
+        console.write(build_notes(build, "T.TXT", "T.HSH"));
+        return std::move(build.index);
     }
 };
 
@@ -121,8 +124,7 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
     ScriptedConsole console;
     for (std::size_t length = 1; length <= 20; ++length) {
         std::string word = letters.substr(0, length);
-        std::string upper = word;
-        unsigned char sig = search_word_signature(console, upper.data());
+        unsigned char sig = search_word_signature(word).byte;
         for (std::size_t place = 0; place < 72; ++place) {
             SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(place));
             std::string text = std::string(place, ' ') + word + ".";
@@ -139,7 +141,7 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
 TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
     char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
     ScriptedConsole console;
-    unsigned char sig = search_word_signature(console, word);
+    unsigned char sig = search_word_signature(word).byte;
     File index = index_text(console, std::string(word) + ".");
     ASSERT_TRUE(index.is_open());
     std::string expected = bytes("00 00000000 41") + std::string(1, static_cast<char>(sig)) +

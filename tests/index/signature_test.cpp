@@ -7,12 +7,10 @@
 #include "index/character_class.hpp"
 #include "index/index_name.hpp"
 #include "index/signature.hpp"
-#include "support/scripted_console.hpp"
 
 namespace mirdan::index {
 namespace {
 
-using mirdan::testing::ScriptedConsole;
 
 TEST(CharacterClass, OnlyAsciiLettersAreLetters) {
     for (int c = 0; c < 256; ++c) {
@@ -66,24 +64,24 @@ const SignatureCase kSignatureCases[] = {
 
 TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
     for (const SignatureCase& c : kSignatureCases) {
-        ScriptedConsole console;
+        Signature signature = search_word_signature(c.word);
+        EXPECT_EQ(signature.byte, c.sig) << c.word;
+        EXPECT_EQ(signature.first, static_cast<unsigned char>(c.upper[0])) << c.word;
         char word[32];
         std::strcpy(word, c.word);
-        EXPECT_EQ(search_word_signature(console, word), c.sig) << c.word;
+        upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
-        EXPECT_EQ(console.output(), "\n\n");
-        // Once more on the upper-cased entry: the same byte, the entry unchanged.
-        EXPECT_EQ(search_word_signature(console, word), c.sig) << c.word;
+        // Once more on the upper-cased entry: the same signature, the entry unchanged.
+        EXPECT_EQ(search_word_signature(word).byte, c.sig) << c.word;
+        upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
     }
 }
 
 TEST(SearchWordSignature, AgreesWithTheWriterRuleForLetterWords) {
-    char word[] = "Internationalization";
-    ScriptedConsole console;
     unsigned sum = 0;
     for (char c : std::string("INTERNATIONALIZATION")) sum += static_cast<unsigned char>(c);
-    EXPECT_EQ(search_word_signature(console, word), signature_byte(20, sum));
+    EXPECT_EQ(search_word_signature("Internationalization").byte, signature_byte(20, sum));
 }
 
 TEST(IndexName, StemOfAtMostTenCharactersThenHsh) {

@@ -3,12 +3,13 @@
 // searches to these byte for byte.
 #pragma once
 
-#include "command_loop/run_state.hpp"
+#include "index/signature_map.hpp"
 #include "platform/console.hpp"
+#include "search/search_state.hpp"
 
 namespace mirdan::search::design_order {
 
-void word_search(Console& console, RunState& state);
-void cross_search(Console& console, RunState& state);
+void word_search(Console& console, SearchState& state, const index::SignatureMap& associations);
+void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations);
 
 }  // namespace mirdan::search::design_order

@@ -23,7 +23,7 @@ using testing::bytes;
 using testing::read_file;
 using testing::write_file;
 
-using SearchFunction = void (*)(Console&, RunState&);
+using SearchFunction = void (*)(Console&, SearchState&, const index::SignatureMap&);
 
 struct Searches {
     SearchFunction word;
@@ -55,22 +55,22 @@ protected:
     // Runs the scenario in a directory of its own, from the files and the state set up by
     // prepare, and collects everything it leaves.
     Outcome run(const Searches& searches, const std::string& directory,
-                const std::function<void(RunState&)>& prepare, const std::vector<Step>& steps) {
+                const std::function<void(SearchState&)>& prepare, const std::vector<Step>& steps) {
         fs::path home = fs::current_path();
         fs::create_directory(directory);
         fs::current_path(directory);
-        RunState state;
+        SearchState state;
         prepare(state);
         Outcome out;
         for (const Step& step : steps) {
             if (step.use_results) {
-                state.params.use_results = true;
+                state.use_results = true;
                 state.names.cross_index.assign(kResultsIndexName);
             }
             ScriptedConsole console(step.keys);
             out.status = "done";
             try {
-                (step.cross ? searches.cross : searches.word)(console, state);
+                (step.cross ? searches.cross : searches.word)(console, state, associations_);
             } catch (const ProgramExit& e) {
                 out.status = "exit " + std::to_string(e.status());
             } catch (const EndOfInput&) {
@@ -90,16 +90,16 @@ protected:
         out.map = state.signature_map;
         out.ring = state.scan.ring;
         out.ring_position = state.scan.ring_position;
-        out.known_count = state.params.known.count();
-        for (int w = 0; w < state.params.word_count; ++w) {
-            out.words += std::string(state.params.words[static_cast<std::size_t>(w)].view()) + ",";
+        out.known_count = state.known.count();
+        for (int w = 0; w < state.word_count; ++w) {
+            out.words += std::string(state.words[static_cast<std::size_t>(w)].view()) + ",";
         }
         fs::current_path(home);
         return out;
     }
 
     // Both searches on the same scenario, compared byte for byte; the design order's outcome.
-    Outcome expect_same(const std::function<void(RunState&)>& prepare,
+    Outcome expect_same(const std::function<void(SearchState&)>& prepare,
                         const std::vector<Step>& steps) {
         Outcome before = run(kDesignOrder, "design-" + std::to_string(runs_), prepare, steps);
         Outcome after = run(kOneWalk, "walk-" + std::to_string(runs_), prepare, steps);
@@ -175,18 +175,18 @@ const unsigned kCorpusRanks[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233,
 const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 
 TEST_F(OneWalkSearch, CorpusShapeAutomaticThenCrossOfTheResults) {
-    auto prepare = [](RunState& state) {
+    auto prepare = [](SearchState& state) {
         std::mt19937 rng(7);
         for (int f = 0; f < 4; ++f) {
             std::string name = "T0" + std::to_string(f) + ".TXT";
             write_file(name, corpus_text(rng, 6000 + 3000 * f, f % 2 == 1));
-            state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(name);
+            state.files[static_cast<std::size_t>(state.file_count++)].assign(name);
         }
         for (unsigned rank : kCorpusRanks) {
-            state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(
                 corpus_word(rank));
         }
-        state.params.review_mode = ReviewMode::automatic;
+        state.review_mode = ReviewMode::automatic;
     };
     Outcome out = expect_same(prepare, {{false, ""}, {true, "", true}, {true, "T01.TXT\n"}});
     EXPECT_GT(out.console.size(), 10000u);   // the scenario reviews many hits
@@ -230,17 +230,17 @@ std::vector<IndexCase> damaged_indexes() {
 TEST_F(OneWalkSearch, DamagedIndexes) {
     for (const IndexCase& c : damaged_indexes()) {
         SCOPED_TRACE(c.name);
-        auto prepare = [&](RunState& state) {
+        auto prepare = [&](SearchState& state) {
             write_file("A.TXT", kTextA);
             write_file("B.TXT", "The cat sat. A cat sang. Cats.\rcat. Dog cat\x1a cat.");
             write_file("B.HSH", c.index);
             for (const char* f : {"A.TXT", "B.TXT"}) {
-                state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(f);
+                state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
             }
             for (const char* w : {"cat", "dog", "sat"}) {
-                state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(w);
+                state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
             }
-            state.params.review_mode = ReviewMode::automatic;
+            state.review_mode = ReviewMode::automatic;
         };
         expect_same(prepare, {{false, ""}, {true, "B.TXT\n"}, {true, "", true}});
     }
@@ -248,31 +248,31 @@ TEST_F(OneWalkSearch, DamagedIndexes) {
 
 TEST_F(OneWalkSearch, WordListedTwiceAndTwoWordsSharingAPair) {
     // CAT and CBS have the one pair 43 83.
-    auto prepare = [](RunState& state) {
+    auto prepare = [](SearchState& state) {
         write_file("A.TXT", kTextA);
         write_file("B.TXT", "Cat cat cbs. Dog cat. Cbs.");
         for (const char* f : {"A.TXT", "B.TXT"}) {
-            state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(f);
+            state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
         }
         for (const char* w : {"cat", "dog", "Cat", "cbs", "cat"}) {
-            state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(w);
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
         }
-        state.params.review_mode = ReviewMode::automatic;
+        state.review_mode = ReviewMode::automatic;
     };
     expect_same(prepare, {{false, ""}, {true, "B.TXT\n"}});
 }
 
 // Manual reviews: an abort at the first, a middle and the last hit, L at a hit, unknown keys.
 TEST_F(OneWalkSearch, ManualReviewsWithAbortsAndTheNoteReviewer) {
-    auto prepare = [](RunState& state) {
+    auto prepare = [](SearchState& state) {
         std::mt19937 rng(11);
         write_file("A.TXT", kTextA);
         write_file("C.TXT", corpus_text(rng, 3000, true));
         for (const char* f : {"A.TXT", "C.TXT"}) {
-            state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(f);
+            state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
         }
         for (const std::string& w : {std::string("cat"), corpus_word(0), corpus_word(3)}) {
-            state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(w);
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
         }
     };
     // How many prompts a full review shows.
@@ -296,17 +296,17 @@ TEST_F(OneWalkSearch, ManualReviewsWithAbortsAndTheNoteReviewer) {
 // The cross search after an aborted word search, with the results used, and with LOOK.AT
 // listed while the cross search appends to it.
 TEST_F(OneWalkSearch, CrossSearchesAfterTheResultsCommand) {
-    auto prepare = [](RunState& state) {
+    auto prepare = [](SearchState& state) {
         std::mt19937 rng(5);
         write_file("A.TXT", kTextA);
         write_file("C.TXT", corpus_text(rng, 4000, false));
         for (const char* f : {"C.TXT", "A.TXT", "LOOK.AT"}) {
-            state.params.files[static_cast<std::size_t>(state.params.file_count++)].assign(f);
+            state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
         }
         for (const std::string& w : {corpus_word(1), std::string("cat"), corpus_word(2)}) {
-            state.params.words[static_cast<std::size_t>(state.params.word_count++)].assign(w);
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
         }
-        state.params.review_mode = ReviewMode::automatic;
+        state.review_mode = ReviewMode::automatic;
     };
     expect_same(prepare, {{false, ""}, {true, "", true}, {false, "", true}, {true, "C.TXT\n"},
                           {true, "LOOK.AT\n"}});
