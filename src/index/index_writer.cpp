@@ -12,6 +12,7 @@
 #include "index/signature.hpp"
 #include "platform/format.hpp"
 #include "platform/load8.hpp"
+#include "platform/terminal_console.hpp"
 
 namespace mirdan::index {
 
@@ -153,10 +154,8 @@ private:
     }
 };
 
-}  // namespace
-
-IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
-    IndexBuild build;
+// The pass over the text into index, which is left open; notes a cut in build.
+void write_index(File& text, File& index, IndexBuild& build) {
     // The text is read in blocks of its bytes as stored and the text-mode rules are applied
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
     // the words and sentences come out as a character-by-character read gives them, and the
@@ -179,7 +178,16 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name)
     bool at_text_end = false;
     bool stopped = false;   // by the 16 MiB limit or a failed write
     while (!at_text_end && !stopped) {
-        std::size_t n = text.read(block.data(), kBlock);
+        // A pending Ctrl-C or SIGTERM ends the program here, at once, and the unwinding
+        // removes the unfinished index.
+        check_signals();
+        // Only the bytes the text held when it was opened: a text that grows meanwhile
+        // cannot keep the build going, and the offsets stay those of the text that was read.
+        std::int64_t left = text.size_at_open() - block_start;
+        if (left <= 0) break;
+        std::size_t n = text.read(block.data(), left < static_cast<std::int64_t>(kBlock)
+                                                     ? static_cast<std::size_t>(left)
+                                                     : kBlock);
         if (n == 0) break;
         // 0x1A ends the text for good; a word being collected there is dropped.
         if (const void* eof = std::memchr(block.data(), 0x1A, n)) {
@@ -235,7 +243,26 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name)
         block_start += static_cast<std::int64_t>(n);
     }
     write_marker(index, -1);
+}
 
+}  // namespace
+
+IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name) {
+    IndexBuild build;
+    write_index(text, index.file(), build);
+    if (!index.commit()) {
+        // The old index goes too: it was to be replaced, so it is not to be trusted either.
+        remove_file(index_name);
+        build.write_failed = true;
+        return build;
+    }
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    IndexBuild build;
+    write_index(text, index, build);
     if (!index.close()) {
         remove_file(index_name);
         build.write_failed = true;
