@@ -64,7 +64,7 @@ void read_index_into_map(File& index, index::SignatureMap& map) {
 
 bool load_associations_file(Console& console, AssociationState& state) {
     console.write("enter filename for addition of associative elements\n");
-    FileName name(console.read_token(FileName::kCapacity));
+    FileName name(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     if (name.empty()) return false;
     File index = open_or_build_index(console, name.view());
     if (!index.is_open()) return false;

@@ -20,7 +20,7 @@ namespace {
 // line of blanks keeps the old one (an empty name would make the next search end the program).
 void ask_for_name(Console& console, const char* prompt, FileName& name) {
     console.write(prompt);
-    FileName input_line(console.read_line(FileName::kCapacity));
+    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
     std::string_view word = first_word(input_line.view());
     if (!word.empty()) name.assign(word);
 }
@@ -56,6 +56,7 @@ bool archive_result(Console& console, const RunState& state) {
     if (!save.open(state.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     File result;
@@ -63,6 +64,7 @@ bool archive_result(Console& console, const RunState& state) {
         save.close();
         console.write("nothing to save\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     if (save.same_file(result)) return refuse_own_source();   // a link, or a path to it
@@ -75,6 +77,7 @@ bool archive_result(Console& console, const RunState& state) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     console.write(kArchiveDone);
