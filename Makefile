@@ -1,4 +1,4 @@
-# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`.
+# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make package`.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 comma := ,
 
-.PHONY: all build run test install clean bench fuzz sanitize FORCE
+.PHONY: all build run test install clean bench fuzz sanitize package FORCE
 
 all: build
 
@@ -28,6 +28,7 @@ endef
 $(eval $(call configured,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)))
 $(eval $(call configured,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRDAN_SANITIZE=address$(comma)undefined $(CMAKE_FLAGS)))
+$(eval $(call configured,build-package,-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DMIRDAN_TESTS=OFF))
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -45,7 +46,13 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
+
+# A Debian package of the program, its manual page and its license, built without the tests in
+# build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+package: build-package/CMakeCache.txt
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: build-sanitize/CMakeCache.txt
