@@ -17,23 +17,11 @@
 #include "index/index_writer.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
-#include "platform/console.hpp"
 #include "platform/file.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A console that drops its output; the loops measured never read from it.
-class NullConsole : public mirdan::Console {
-public:
-    void write(std::string_view) override {}
-    unsigned char read_key() override { return 'q'; }
-    std::string read_token(std::size_t) override { return {}; }
-    std::string read_line(std::size_t) override { return {}; }
-    void pause() override {}
-    void flush() override {}
-};
 
 struct Fixture {
     fs::path dir;
@@ -57,11 +45,10 @@ void set_up(const char* source) {
     fs::copy_file(source, f.text, fs::copy_options::overwrite_existing);
     f.text_bytes = static_cast<std::int64_t>(fs::file_size(f.text));
 
-    NullConsole console;
     mirdan::File text, index;
     text.open(f.text, mirdan::FileMode::read, mirdan::FileKind::text);
     index.open(f.index, mirdan::FileMode::write, mirdan::FileKind::binary);
-    mirdan::index::index_text_file(console, text, index, f.index);
+    mirdan::index::index_text_file(text, index, f.index);
     f.index_bytes = static_cast<std::int64_t>(fs::file_size(f.index));
 }
 
@@ -88,13 +75,12 @@ void BM_FileGetBinary(benchmark::State& state) {
 BENCHMARK(BM_FileGetBinary)->Unit(benchmark::kMillisecond);
 
 void BM_IndexTextFile(benchmark::State& state) {
-    NullConsole console;
     std::string out = (fixture().dir / "OUT.HSH").string();
     for (auto _ : state) {
         mirdan::File text, index;
         text.open(fixture().text, mirdan::FileMode::read, mirdan::FileKind::text);
         index.open(out, mirdan::FileMode::write, mirdan::FileKind::binary);
-        mirdan::File reopened = mirdan::index::index_text_file(console, text, index, out);
+        mirdan::File reopened = std::move(mirdan::index::index_text_file(text, index, out).index);
         benchmark::DoNotOptimize(reopened.is_open());
     }
     state.SetBytesProcessed(state.iterations() * fixture().text_bytes);
@@ -105,12 +91,12 @@ BENCHMARK(BM_IndexTextFile)->Unit(benchmark::kMillisecond);
 // word, then the end marker. Argument 0 looks for a word in no sentence (the bare scan),
 // argument 1 for a common one (each hit also collects its sentence's signatures).
 void BM_ScanIndex(benchmark::State& state) {
-    NullConsole console;
     char rare[] = "qqqqqqqqqqqqqqq";
     char common[] = "WORLD";
     char* word = state.range(0) == 0 ? rare : common;
-    unsigned char sig = mirdan::index::search_word_signature(console, word);
-    unsigned char first = static_cast<unsigned char>(word[0]);
+    mirdan::index::Signature signature = mirdan::index::search_word_signature(word);
+    unsigned char sig = signature.byte;
+    unsigned char first = signature.first;
     // The most common signature of the index stands in for a common word.
     if (state.range(0) == 1) {
         mirdan::File index;
@@ -143,7 +129,7 @@ void BM_ScanIndex(benchmark::State& state) {
         index.open(fixture().index, mirdan::FileMode::read, mirdan::FileKind::binary);
         std::int32_t position = 0;
         while (position >= 0) {
-            position = mirdan::index::scan_index(console, scan, map, index, first, sig);
+            position = mirdan::index::scan_index(scan, map, index, first, sig);
         }
     }
     state.SetBytesProcessed(state.iterations() * fixture().index_bytes);

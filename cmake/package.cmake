@@ -8,7 +8,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirdan)
-set(CPACK_PACKAGE_VERSION 2.00E)   # the version the program's banner shows
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})   # the build that mirdan --version names
 set(CPACK_PACKAGE_VENDOR "The MIRDAN developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "text management facility: find, review and collect sentences in text files")

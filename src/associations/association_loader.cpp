@@ -2,89 +2,78 @@
 // association map, extend the label. A failed load leaves map and label as they were.
 #include "associations/association_loader.hpp"
 
-#include <cstdint>
-
+#include "index/index_format.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
+#include "platform/failure_report.hpp"
 #include "platform/fixed_text.hpp"
-#include "platform/format.hpp"
 
 namespace mirdan::associations {
 
 namespace {
 
-// Typed names may hold a directory, so they get the room of every other file name.
-using TypedName = FixedText<50>;
-
 void not_understood(Console& console) {
     console.write("ASSOCIATIONS not understood; please check files\n");
-    for (int i = 0; i < 3; ++i) console.pause();
-}
-
-void unable_to_open(Console& console, std::string_view name) {
-    print(console, "unable to open %.*s\n", static_cast<int>(name.size()), name.data());
+    pause_after_failure(console);
 }
 
 // The index of text_name, opened for binary reading at its start, or a closed file after the
-// failure has been reported.
+// failure has been reported. The text is opened first, so that an index older than it is
+// built again; an index whose text cannot be opened is used as it is.
 File open_or_build_index(Console& console, std::string_view text_name) {
     index::IndexName index_name = index::index_name(text_name);
-    File index;
-    if (index.open(index_name.view(), FileMode::read, FileKind::binary)) return index;
-    if (!index.open(index_name.view(), FileMode::write, FileKind::binary)) {
-        unable_to_open(console, index_name.view());
-        not_understood(console);
-        return File();
-    }
     File text;
-    if (!text.open(text_name, FileMode::read, FileKind::text)) {
-        unable_to_open(console, text_name);
-        index.close();
+    bool have_text = text.open(text_name, FileMode::read, FileKind::text);
+    File index;
+    if (index.open(index_name.view(), FileMode::read, FileKind::binary) &&
+        (!have_text || !index::is_stale(index, text))) {
+        return index;
+    }
+    index.close();
+    // Nothing is created for a text that cannot be read (a device is never indexed beside it).
+    if (!have_text) {
+        report_unable_to_open(console, text_name, LineEnd::line_feed);
         not_understood(console);
-        remove_file(index_name.view());
         return File();
     }
-    File built = index::index_text_file(console, text, index, index_name.view());
+    AtomicFile built_index;
+    if (!built_index.open(index_name.view(), FileKind::binary)) {
+        report_unable_to_open(console, index_name.view(), LineEnd::line_feed);
+        not_understood(console);
+        return File();
+    }
+    index::IndexBuild build = index::index_text_file(text, built_index, index_name.view());
     text.close();
-    // The writer has said why, when it could not write the index or open it again.
-    if (!built.is_open()) not_understood(console);
-    return built;
+    console.write(index::build_notes(build, text_name, index_name.view()));
+    if (!build.index.is_open()) not_understood(console);
+    return std::move(build.index);
 }
 
 }  // namespace
 
 void read_index_into_map(File& index, index::SignatureMap& map) {
-    for (;;) {
-        int b = index.get();
-        if (b < 0) break;
-        if (b == 0x00) {
-            unsigned char offset[4];
-            if (index.read(offset, 4) < 4) break;
-            std::uint32_t v = offset[0] | (offset[1] << 8) | (offset[2] << 16) |
-                              (static_cast<std::uint32_t>(offset[3]) << 24);
-            if (static_cast<std::int32_t>(v) < 0) break;
-            continue;
-        }
-        int c = index.get();
-        if (c < 0) break;
+    index::IndexRecord record;
+    while (index::read_index_record(index, record) && record.kind != index::IndexRecord::Kind::end) {
         // A first byte with no row in the map is passed over.
-        index::set_signature_bit(map, static_cast<unsigned char>(b), static_cast<unsigned char>(c));
+        if (record.kind == index::IndexRecord::Kind::pair) {
+            index::set_signature_bit(map, record.first, record.sig);
+        }
     }
     index.close();
 }
 
-bool load_associations_file(Console& console, RunState& state) {
+bool load_associations_file(Console& console, AssociationState& state) {
     console.write("enter filename for addition of associative elements\n");
-    TypedName name(console.read_token(TypedName::kCapacity));
+    FileName name(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     if (name.empty()) return false;
     File index = open_or_build_index(console, name.view());
     if (!index.is_open()) return false;
-    read_index_into_map(index, state.association_map);
+    read_index_into_map(index, state.map);
     console.write("ASSOCIATIONS understood\n");
     console.pause();
     // The label holds 299 characters; a load past that is made but no longer named.
-    state.associations_label.append("+");
-    state.associations_label.append(name.view());
+    state.label.append("+");
+    state.label.append(name.view());
     return true;
 }
 

@@ -2,9 +2,7 @@
 // beside it on first use, used unchanged afterwards) gives one bit per word that is no stop word.
 #pragma once
 
-#include <string_view>
-
-#include "command_loop/run_state.hpp"
+#include "associations/association_state.hpp"
 #include "index/signature_map.hpp"
 #include "platform/console.hpp"
 #include "platform/file.hpp"
@@ -18,6 +16,6 @@ void read_index_into_map(File& index, index::SignatureMap& map);
 // Asks for a file name and loads that file's words; on success adds "+" and the name to the
 // associations label. False when the associations menu should end: an empty name or a file
 // that could not be loaded (reported, with three pauses).
-bool load_associations_file(Console& console, RunState& state);
+bool load_associations_file(Console& console, AssociationState& state);
 
 }  // namespace mirdan::associations

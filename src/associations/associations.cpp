@@ -4,13 +4,13 @@
 
 #include "associations/association_loader.hpp"
 #include "index/signature_map.hpp"
+#include "platform/screen.hpp"
 
 namespace mirdan::associations {
 
 namespace {
 
-constexpr const char* kMenu =
-    "\x1b[2J"
+constexpr std::string_view kMenu =
     "  +-ACCUMULATE associative elements from file\n"
     "  =-REPLACE associative elements from file\n"
     "  a-ALLOW any and all associations\n"
@@ -18,21 +18,22 @@ constexpr const char* kMenu =
 
 }  // namespace
 
-void associations_command(Console& console, RunState& state) {
+void associations_command(Console& console, AssociationState& state) {
     for (;;) {
+        console.write(screen::clear);
         console.write(kMenu);
         switch (console.read_key()) {
         case '+':
             if (!load_associations_file(console, state)) return;
             break;
         case '=':
-            index::fill_map_words(state.association_map.data(), state.association_map.size(), 0);
-            state.associations_label.clear();
+            index::fill_map_words(state.map.data(), state.map.size(), 0);
+            state.label.clear();
             if (!load_associations_file(console, state)) return;
             break;
         case 'a': case 'A':
-            index::fill_map_words(state.association_map.data(), state.association_map.size(), 0xFFFF);
-            state.associations_label.assign("**ANY**");
+            index::fill_map_words(state.map.data(), state.map.size(), 0xFFFF);
+            state.label.assign(kAnyLabel);
             break;
         case 'r': case 'R':
             return;

@@ -1,11 +1,11 @@
 // The @ command: the associations menu and loading associations files into the association map.
 #pragma once
 
-#include "command_loop/run_state.hpp"
+#include "associations/association_state.hpp"
 #include "platform/console.hpp"
 
 namespace mirdan::associations {
 
-void associations_command(Console& console, RunState& state);
+void associations_command(Console& console, AssociationState& state);
 
 }  // namespace mirdan::associations

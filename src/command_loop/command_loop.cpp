@@ -1,12 +1,17 @@
 // The main menu and the dispatch of its 29 command keys.
 #include "command_loop/command_loop.hpp"
 
+#include <functional>
+
 #include "associations/associations.hpp"
+#include "command_loop/hash_command.hpp"
 #include "command_loop/lists.hpp"
 #include "command_loop/save_files.hpp"
-#include "index/hash_command.hpp"
+#include "command_loop/status_messages.hpp"
 #include "os_services/text_file_menu.hpp"
+#include "platform/failure_report.hpp"
 #include "platform/format.hpp"
+#include "platform/screen.hpp"
 #include "review/note_reviewer.hpp"
 #include "search/cross_search.hpp"
 #include "search/word_search.hpp"
@@ -44,32 +49,32 @@ void draw_list(Console& console, const Entries& entries, int count) {
 }
 
 void not_a_command(Console& console) {
-    console.write("..not a command..\r");
+    console.write(kNotACommand);
     console.pause();
 }
 
 void list_is_full(Console& console) {
     console.write("list is full\n");
-    for (int i = 0; i < 3; ++i) console.pause();
+    pause_after_failure(console);
 }
 
 void start_over(RunState& state) {
-    SearchParameters& p = state.params;
-    for (WordEntry& w : p.words) w.clear();
-    for (FileEntry& f : p.files) f.clear();
+    search::SearchState& p = state.search;
+    for (search::WordEntry& w : p.words) w.clear();
+    for (FileName& f : p.files) f.clear();
     p.word_count = 0;
     p.file_count = 0;
     p.use_results = false;
     p.known.clear();
-    state.names.save_file.assign("$AVE-1T.TMP");
-    state.names.note_file.assign("$AVE-1T.---");
+    state.save_file.assign(kDefaultSaveFileName);
+    p.names.note_file.assign(search::kDefaultNoteFileName);
 }
 
 Next run_command(Console& console, RunState& state, unsigned char key) {
-    SearchParameters& p = state.params;
+    search::SearchState& p = state.search;
     switch (key) {
     case 'W': case 'w':
-        if (p.word_count >= SearchParameters::kListCapacity) {
+        if (p.word_count >= search::SearchState::kListCapacity) {
             list_is_full(console);
         } else {
             word_entry(console, p.words[static_cast<std::size_t>(p.word_count)]);
@@ -77,7 +82,7 @@ Next run_command(Console& console, RunState& state, unsigned char key) {
         }
         return Next::menu;
     case 'F': case 'f':
-        if (p.file_count >= SearchParameters::kListCapacity) {
+        if (p.file_count >= search::SearchState::kListCapacity) {
             list_is_full(console);
         } else {
             p.file_count = static_cast<std::int16_t>(
@@ -85,18 +90,18 @@ Next run_command(Console& console, RunState& state, unsigned char key) {
         }
         return Next::menu;
     case 'C': case 'c':
-        search::cross_search(console, state);
+        search::cross_search(console, p, state.associations.map);
         return Next::menu;
     case 'G': case 'g':
-        search::word_search(console, state);
+        search::word_search(console, p, state.associations.map);
         return Next::menu;
     case 'M': case 'm':
         p.review_mode = search::ReviewMode::manual;
-        console.write("..manual mode ..\r");
+        console.write(kManualMode);
         console.pause();
         return Next::key;
     case 'A': case 'a':
-        console.write("..on automatic..\r");
+        console.write(kAutomaticMode);
         console.pause();
         p.review_mode = search::ReviewMode::automatic;
         return Next::key;
@@ -106,7 +111,7 @@ Next run_command(Console& console, RunState& state, unsigned char key) {
     case 'R': case 'r':
         return archive_result(console, state) ? Next::key : Next::menu;
     case '*':
-        state.names.cross_index.assign(kResultsIndexName);
+        p.names.cross_index.assign(search::kResultsIndexName);
         p.use_results = true;
         return Next::key;
     case 'S': case 's':
@@ -116,23 +121,18 @@ Next run_command(Console& console, RunState& state, unsigned char key) {
         os_services::text_file_menu(console);
         return Next::menu;
     case 'L': case 'l':
-        review::review_note_file(console, state.names.note_file.view());
+        review::review_note_file(console, p.names.note_file.view());
         return Next::menu;
     case '@':
-        associations::associations_command(console, state);
+        associations::associations_command(console, state.associations);
         return Next::menu;
-    case 'H': case 'h': {
-        // The name goes into the entry just past the list, which the file count leaves out.
-        FileEntry& entry = p.files[static_cast<std::size_t>(p.file_count)];
-        file_entry(console, entry);
-        return index::rehash_text_file(console, entry.view()) ? Next::key : Next::menu;
-    }
+    case 'H': case 'h':
+        return hash_command(console, p) ? Next::key : Next::menu;
     case 'B': case 'b':
-        index::begin_extract(console, state.names.result_text.view(),
-                             state.names.previous_result.view());
+        begin_extract(console, p.names);
         return Next::key;
     case 'Q': case 'q':
-        console.write("\x1b[37m");
+        console.write(screen::white);
         return Next::quit;
     default:
         not_a_command(console);
@@ -140,22 +140,39 @@ Next run_command(Console& console, RunState& state, unsigned char key) {
     }
 }
 
+// One labelled value of the menu: the label in magenta, the value in white.
+void draw_value(Console& console, std::string_view label, std::string_view value,
+                std::string_view end = "\n") {
+    console.write(screen::magenta);
+    console.write(label);
+    console.write(screen::white);
+    console.write(value);
+    console.write(end);
+}
+
+void draw_heading(Console& console, std::string_view heading) {
+    console.write(screen::green);
+    console.write(heading);
+    console.write(screen::white);
+}
+
 }  // namespace
 
 void draw_main_menu(Console& console, const RunState& state) {
-    const SearchParameters& p = state.params;
-    console.write("\x1b[2J");
-    console.write("\x1b[32mFILES TO LOOK IN\x1b[37m");
+    const search::SearchState& p = state.search;
+    console.write(screen::clear);
+    draw_heading(console, "FILES TO LOOK IN");
     draw_list(console, p.files, p.file_count);
-    console.write("\x1b[32mWORDS TO LOOK FOR\x1b[37m");
+    draw_heading(console, "WORDS TO LOOK FOR");
     draw_list(console, p.words, p.word_count);
-    print(console, "\x1b[35mSAVE FILE IS  \x1b[37m%s\n", state.names.save_file.c_str());
-    print(console, "\x1b[35mNOTE FILE IS  \x1b[37m%s\n", state.names.note_file.c_str());
-    print(console, "\x1b[35mCROSSFILE WAS \x1b[37m%s\n", state.names.cross_file.c_str());
-    print(console, "\x1b[35mASSOCIATIONS  \x1b[37m%s\n\n", state.associations_label.c_str());
-    console.write("\x1b[33mESTABLISH SEARCH PARAMETERS:\n");
+    draw_value(console, "SAVE FILE IS  ", state.save_file.view());
+    draw_value(console, "NOTE FILE IS  ", p.names.note_file.view());
+    draw_value(console, "CROSSFILE WAS ", p.names.cross_file.view());
+    draw_value(console, "ASSOCIATIONS  ", state.associations.label.view(), "\n\n");
+    console.write(screen::yellow);
+    console.write("ESTABLISH SEARCH PARAMETERS:\n");
     console.write(kMenuLabels);
-    console.write("\x1b[35m");
+    console.write(screen::magenta);
 }
 
 int run_command_loop(Console& console, RunState& state) {
@@ -165,8 +182,10 @@ int run_command_loop(Console& console, RunState& state) {
     for (;;) {
         draw_main_menu(console, state);
         Next next;
+        // After Ctrl-Z and fg the terminal console draws the menu again at this read.
+        const std::function<void()> redraw = [&] { draw_main_menu(console, state); };
         do {
-            next = run_command(console, state, console.read_key());
+            next = run_command(console, state, console.read_key(redraw));
         } while (next == Next::key);
         if (next == Next::quit) return 0;
     }

@@ -1,16 +1,17 @@
 // Word entry and file entry: one list entry filled per call, from a token read.
 #pragma once
 
-#include "command_loop/run_state.hpp"
 #include "platform/console.hpp"
+#include "platform/fixed_text.hpp"
+#include "search/search_state.hpp"
 
 namespace mirdan {
 
-// Asks for a word and stores it as typed (cut to 19 characters).
-void word_entry(Console& console, WordEntry& entry);
+// Asks for a word and stores it as typed (cut to 49 characters).
+void word_entry(Console& console, search::WordEntry& entry);
 
 // Asks for a file name, stores it as typed (cut to 49 characters) and checks that it opens
 // for reading: 1 when it does, 0 after "unable to validate filename ..." and three pauses.
-int file_entry(Console& console, FileEntry& entry);
+int file_entry(Console& console, FileName& entry);
 
 }  // namespace mirdan

@@ -1,10 +1,15 @@
-// The N command (names of the save file and the note file) and the R command (LOOK.AT appended
-// to the save file). Naming opens nothing; only the archive touches files.
+// The N command (names of the save file and the note file), the R command (LOOK.AT appended
+// to the save file) and the B command (the result files emptied). Naming opens nothing.
 #include "command_loop/save_files.hpp"
 
+#include <cctype>
 #include <string_view>
 
+#include "command_loop/status_messages.hpp"
+#include "platform/failure_report.hpp"
 #include "platform/file.hpp"
+#include "platform/format.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/words.hpp"
 
 namespace mirdan {
@@ -13,36 +18,57 @@ namespace {
 
 // A line read into the input line buffer; a line with a name replaces it, an empty line or a
 // line of blanks keeps the old one (an empty name would make the next search end the program).
-void ask_for_name(Console& console, RunState& state, const char* prompt, FileEntry& name) {
+void ask_for_name(Console& console, const char* prompt, FileName& name) {
     console.write(prompt);
-    state.input_line.assign(console.read_line(decltype(state.input_line)::kCapacity));
-    std::string_view word = first_word(state.input_line.view());
+    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
+    std::string_view word = first_word(input_line.view());
     if (!word.empty()) name.assign(word);
+}
+
+bool same_name_in_any_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 void name_save_files(Console& console, RunState& state) {
-    ask_for_name(console, state, "\nenter save file name for subject area text\n",
-                 state.names.save_file);
-    ask_for_name(console, state, "\nenter note file name for subject area references\n",
-                 state.names.note_file);
+    ask_for_name(console, "\nenter save file name for subject area text\n", state.save_file);
+    ask_for_name(console, "\nenter note file name for subject area references\n",
+                 state.search.names.note_file);
 }
 
-bool archive_result(Console& console, RunState& state) {
+bool archive_result(Console& console, const RunState& state) {
+    std::string_view result_name = state.search.names.result_text.view();
+    // A save file that is the result text would be read while it grows: the copy would double
+    // the text, or, past one buffer of it, never end.
+    auto refuse_own_source = [&] {
+        console.write("save file is the result file: nothing archived\n");
+        console.pause();
+        return false;
+    };
+    if (same_name_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
     File save;
-    if (!save.open(state.names.save_file.view(), FileMode::append, FileKind::text)) {
+    if (!save.open(state.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     File result;
-    if (!result.open(state.names.result_text.view(), FileMode::read, FileKind::text)) {
+    if (!result.open(result_name, FileMode::read, FileKind::text)) {
         save.close();
         console.write("nothing to save\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
+    if (save.same_file(result)) return refuse_own_source();   // a link, or a path to it
     // Text mode on both sides: line ends come back as CR LF, and a Ctrl-Z ends the copy.
     for (int c = result.get(); c >= 0 && !save.failed(); c = result.get()) {
         save.put(static_cast<unsigned char>(c));
@@ -52,11 +78,29 @@ bool archive_result(Console& console, RunState& state) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
-    console.write("..archive done..\r");
+    console.write(kArchiveDone);
     console.pause();
     return true;
+}
+
+void begin_extract(Console& console, const search::SearchFileNames& names) {
+    File file;
+    if (!file.open(names.result_text.view(), FileMode::write, FileKind::text)) {
+        report_unable_to_open(console, names.result_text.view(), LineEnd::none);
+        throw ProgramExit(ExitStatus::result_file_uncreatable);
+    }
+    file.close();
+    if (!file.open(names.previous_result.view(), FileMode::write, FileKind::text)) {
+        // "oppen" is the system's own message for this failure, spelt as it always was.
+        print(console, "unable to oppen %.*s", static_cast<int>(names.previous_result.size()),
+              names.previous_result.c_str());
+        throw ProgramExit(ExitStatus::result_file_uncreatable);
+    }
+    file.close();
+    console.write(kDone);
 }
 
 }  // namespace mirdan

@@ -1,4 +1,6 @@
-// The N command (name the save file and the note file) and the R command (archive LOOK.AT).
+// The commands that look after the files a subject area collects its results in: N (name the
+// save file and the note file), R (archive LOOK.AT into the save file) and B (begin a new
+// extract: empty LOOK.AT and LOOK.LAS).
 #pragma once
 
 #include "command_loop/run_state.hpp"
@@ -9,7 +11,11 @@ namespace mirdan {
 void name_save_files(Console& console, RunState& state);
 
 // True when the archive was made (the loop then waits for a key); false when a file could
-// not be opened (the loop redraws the menu).
-bool archive_result(Console& console, RunState& state);
+// not be opened or the save file is the result text itself (the loop redraws the menu).
+bool archive_result(Console& console, const RunState& state);
+
+// Empties (creating when missing) the result text file and the previous result file, then
+// writes " done           \r". A file that cannot be created ends the program.
+void begin_extract(Console& console, const search::SearchFileNames& names);
 
 }  // namespace mirdan

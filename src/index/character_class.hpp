@@ -22,4 +22,12 @@ constexpr unsigned char upper_case(unsigned char c) {
     return is_upper(c) ? c : static_cast<unsigned char>(c - 32);
 }
 
+// Upper-cases the letters of a NUL-terminated word in place; every other byte stays.
+inline void upper_case_letters(char* word) {
+    for (; *word != '\0'; ++word) {
+        auto c = static_cast<unsigned char>(*word);
+        if (is_letter(c)) *word = static_cast<char>(upper_case(c));
+    }
+}
+
 }  // namespace mirdan::index

@@ -8,16 +8,15 @@
 #include <cstring>
 
 #include "index/character_class.hpp"
+#include "index/index_format.hpp"
 #include "index/signature.hpp"
 #include "platform/format.hpp"
 #include "platform/load8.hpp"
+#include "platform/terminal_console.hpp"
 
 namespace mirdan::index {
 
 namespace {
-
-// Offsets are stored in 24 bits; a sentence that starts at 16 MiB or later cannot be recorded.
-constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 24;
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 
@@ -155,16 +154,8 @@ private:
     }
 };
 
-void put_marker(File& index, std::int32_t offset) {
-    auto v = static_cast<std::uint32_t>(offset);
-    const char marker[5] = {0x00, static_cast<char>(v), static_cast<char>(v >> 8),
-                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    index.write(std::string_view(marker, sizeof marker));
-}
-
-}  // namespace
-
-File index_text_file(Console& console, File& text, File& index, std::string_view index_name) {
+// The pass over the text into index, which is left open; notes a cut in build.
+void write_index(File& text, File& index, IndexBuild& build) {
     // The text is read in blocks of its bytes as stored and the text-mode rules are applied
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
     // the words and sentences come out as a character-by-character read gives them, and the
@@ -182,12 +173,21 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
     };
 
     Word word;   // may run on from one block into the next
-    put_marker(index, 0);
+    write_marker(index, 0);
     std::int64_t block_start = text.tell();
     bool at_text_end = false;
     bool stopped = false;   // by the 16 MiB limit or a failed write
     while (!at_text_end && !stopped) {
-        std::size_t n = text.read(block.data(), kBlock);
+        // A pending Ctrl-C or SIGTERM ends the program here, at once, and the unwinding
+        // removes the unfinished index.
+        check_signals();
+        // Only the bytes the text held when it was opened: a text that grows meanwhile
+        // cannot keep the build going, and the offsets stay those of the text that was read.
+        std::int64_t left = text.size_at_open() - block_start;
+        if (left <= 0) break;
+        std::size_t n = text.read(block.data(), left < static_cast<std::int64_t>(kBlock)
+                                                     ? static_cast<std::size_t>(left)
+                                                     : kBlock);
         if (n == 0) break;
         // 0x1A ends the text for good; a word being collected there is dropped.
         if (const void* eof = std::memchr(block.data(), 0x1A, n)) {
@@ -225,11 +225,11 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
                 flush_pairs();
                 std::int64_t offset = block_start + static_cast<std::int64_t>(at) + 1;
                 if (offset >= kOffsetLimit) {
-                    print(console, "text past 16 mib not indexed in %s\n", text.name().c_str());
+                    build.cut_at_limit = true;
                     stopped = true;
                     break;
                 }
-                put_marker(index, static_cast<std::int32_t>(offset));
+                write_marker(index, static_cast<std::int32_t>(offset));
                 if (index.failed()) {   // the disk is full: no use reading on
                     stopped = true;
                     break;
@@ -242,17 +242,48 @@ File index_text_file(Console& console, File& text, File& index, std::string_view
         flush_pairs();
         block_start += static_cast<std::int64_t>(n);
     }
-    put_marker(index, -1);
+    write_marker(index, -1);
+}
 
-    File reopened;
+}  // namespace
+
+IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name) {
+    IndexBuild build;
+    write_index(text, index.file(), build);
+    if (!index.commit()) {
+        // The old index goes too: it was to be replaced, so it is not to be trusted either.
+        remove_file(index_name);
+        build.write_failed = true;
+        return build;
+    }
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    IndexBuild build;
+    write_index(text, index, build);
     if (!index.close()) {
         remove_file(index_name);
-        print(console, "unable to write %.*s\n", static_cast<int>(index_name.size()),
-              index_name.data());
-        return reopened;
+        build.write_failed = true;
+        return build;
     }
-    reopened.open(index_name, FileMode::read, FileKind::binary);
-    return reopened;
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
+}
+
+std::string build_notes(const IndexBuild& build, std::string_view text_name,
+                        std::string_view index_name) {
+    std::string notes;
+    if (build.cut_at_limit) {
+        notes += format("text past 16 mib not indexed in %.*s\n", static_cast<int>(text_name.size()),
+                        text_name.data());
+    }
+    if (build.write_failed) {
+        notes += format("unable to write %.*s\n", static_cast<int>(index_name.size()),
+                        index_name.data());
+    }
+    return notes;
 }
 
 }  // namespace mirdan::index

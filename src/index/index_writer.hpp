@@ -2,19 +2,41 @@
 // per word that is not a stop word, and the end marker (0x00 FF FF FF FF).
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "platform/console.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan::index {
 
-// Indexes text (open for reading in text mode at its start) into index (newly created for
-// binary writing, named index_name), closes the index and returns it reopened for binary
-// reading at its start; the returned file is not open when that fails. The text is left open
-// at its end (or where indexing stopped). A write error removes the index and reports it on
-// the console in one line. Offsets are stored in 24 bits, so the sentences that begin at
-// 16 MiB or later are not indexed: the index ends before them, with one line saying so.
-File index_text_file(Console& console, File& text, File& index, std::string_view index_name);
+struct IndexBuild {
+    File index;                  // reopened for binary reading at its start; closed on failure
+    bool cut_at_limit = false;   // the sentences from 16 MiB on are left out: offsets have 24 bits
+    bool write_failed = false;   // the index could not be written in full and has been removed
+};
+
+// Indexes text (open for reading in text mode at its start) into index (an atomic file open
+// for binary writing under index_name), commits it and hands it back reopened for binary
+// reading at its start. Only the bytes the text held when it was opened are read. The text is
+// left open where indexing stopped. The index appears under its name whole or not at all: a
+// failed write removes the old one too, and a build ended by a signal (ProgramExit) leaves the
+// old one as it was; neither leaves anything beside it.
+IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name);
+// The same pass into a file the caller created under index_name itself (the benchmarks and
+// the tests of the pass do): closed when written, removed when a write failed.
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name);
+
+// An index older than its text (edited, replaced or cut short since the index was built) points
+// at sentences the text no longer has: it is built again, as a missing one is. An index as new
+// as its text or newer is used. Both files are compared as they were when opened.
+inline bool is_stale(const File& index, const File& text) {
+    return index.modified_at_open() < text.modified_at_open();
+}
+
+// What the user is told of a build, for the caller to show: "text past 16 mib not indexed in
+// TEXT\n" when it was cut, "unable to write INDEX\n" when it failed; empty when all went well.
+std::string build_notes(const IndexBuild& build, std::string_view text_name,
+                        std::string_view index_name);
 
 }  // namespace mirdan::index

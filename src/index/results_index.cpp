@@ -1,18 +1,15 @@
 // Writing the results index from the signature map, word by word through the association map.
 #include "index/results_index.hpp"
 
+#include "index/index_format.hpp"
 #include "platform/file.hpp"
-#include "platform/format.hpp"
 
 namespace mirdan::index {
 
-void write_results_index(Console& console, const SignatureMap& signatures,
-                         const SignatureMap& associations, std::string_view name) {
+ResultsIndexOutcome write_results_index(const SignatureMap& signatures,
+                                        const SignatureMap& associations, std::string_view name) {
     File out;
-    if (!out.open(name, FileMode::write, FileKind::binary)) {
-        print(console, "unable to open %.*s\n", static_cast<int>(name.size()), name.data());
-        return;
-    }
+    if (!out.open(name, FileMode::write, FileKind::binary)) return ResultsIndexOutcome::uncreatable;
     for (unsigned row = 0; row < 32; ++row) {
         for (unsigned column = 0; column < 16; ++column) {
             std::size_t at = row * 16 + column;
@@ -29,15 +26,12 @@ void write_results_index(Console& console, const SignatureMap& signatures,
             }
         }
     }
-    out.put(0x00);
-    for (int i = 0; i < 4; ++i) out.put(0xFF);
+    write_marker(out, kEndOffset);
     if (!out.close()) {
-        // A cut results index would hand a following cross search a partial list of words as
-        // if it were the whole one; none at all is the honest state.
         remove_file(name);
-        print(console, "unable to write %.*s\n", static_cast<int>(name.size()), name.data());
-        console.pause();
+        return ResultsIndexOutcome::write_failed;
     }
+    return ResultsIndexOutcome::written;
 }
 
 }  // namespace mirdan::index

@@ -5,13 +5,16 @@
 #include <string_view>
 
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
 
 namespace mirdan::index {
 
-// A file that cannot be created is named in "unable to open %s\n"; one that cannot be written
-// in full is removed and named in "unable to write %s\n", with one pause.
-void write_results_index(Console& console, const SignatureMap& signatures,
-                         const SignatureMap& associations, std::string_view name);
+enum class ResultsIndexOutcome {
+    written,
+    uncreatable,    // nothing was written
+    write_failed,   // cut short (a full disk): removed, so no partial list of words is ever used
+};
+
+ResultsIndexOutcome write_results_index(const SignatureMap& signatures,
+                                        const SignatureMap& associations, std::string_view name);
 
 }  // namespace mirdan::index

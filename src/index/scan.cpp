@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "index/index_format.hpp"
 #include "platform/load8.hpp"
 
 // MIRDAN_PORTABLE_SCAN leaves the SSE2 walk out, so that the tests can hold the portable
@@ -17,52 +18,44 @@ namespace mirdan::index {
 
 namespace {
 
-// The 4-byte little-endian offset of a marker; false when the file ends inside it.
-bool read_offset(File& index, std::int32_t& offset) {
-    std::uint32_t v = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int b = index.get();
-        if (b < 0) return false;
-        v |= static_cast<std::uint32_t>(b) << shift;
-    }
-    offset = static_cast<std::int32_t>(v);
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
 std::int32_t hit(ScanState& state, SignatureMap& signatures, File& index) {
-    state.after_match = index.tell();
-    add_sentence_signatures(signatures, index, state.sentence_start);
-    index.seek(state.after_match);
+    std::int64_t after_match = index.tell();
+    // A further hit in the sentence of the scan's last hit (no marker between them) adds
+    // nothing: the sentence was collected whole then, and collecting its rest again at every
+    // hit made a text without full stops cost the square of its length.
+    if (state.sentence_start != state.after_hit) {
+        add_sentence_signatures(signatures, index, state.sentence_start);
+        index.seek(after_match);
+    }
+    state.after_hit = after_match;
     return state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16];
 }
 
-// The scan byte by byte, for the last few bytes of a file, where a record may be cut short.
-std::int32_t scan_tail(ScanState& state, SignatureMap& signatures, File& index,
-                       unsigned char first, unsigned char sig) {
-    for (;;) {
-        int b = index.get();
-        if (b < 0) return -1;
-        if (b == 0x00) {
-            state.ring_position = static_cast<std::uint8_t>(state.ring_position % 16);
-            std::int32_t offset = 0;
-            if (!read_offset(index, offset)) return -1;
-            state.ring[state.ring_position] = offset;
-            state.sentence_start = index.tell();
-            if (offset < 0) return -1;
-            ++state.ring_position;
-            continue;
-        }
-        int c = index.get();
-        if (c < 0) return -1;
-        if (b == first && c == sig) return hit(state, signatures, index);
-    }
+// A marker stored into the ring, as every path of the scan stores it. Only the entry stored
+// last is ever read back, and only a non-negative one moves the ring on.
+inline bool take_offset(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_position,
+                        std::int32_t offset) {
+    ring_position = static_cast<std::uint8_t>(ring_position % 16);
+    ring[ring_position] = offset;
+    if (offset < 0) return false;
+    ++ring_position;
+    return true;
 }
 
-}  // namespace
+// The scan record by record, for the last few bytes of a file, where a record may be cut short.
+std::int32_t scan_tail(ScanState& state, SignatureMap& signatures, File& index,
+                       unsigned char first, unsigned char sig) {
+    IndexRecord record;
+    while (read_index_record(index, record)) {
+        if (record.kind == IndexRecord::Kind::pair) {
+            if (record.first == first && record.sig == sig) return hit(state, signatures, index);
+            continue;
+        }
+        state.sentence_start = index.tell();
+        if (!take_offset(state.ring, state.ring_position, record.offset)) return -1;
+    }
+    return -1;
+}
 
 // 0x80 in every byte of x that is 0x00, nothing elsewhere (exact: no borrow runs between bytes).
 constexpr std::uint64_t zero_bytes(std::uint64_t x) {
@@ -79,22 +72,14 @@ constexpr std::uint64_t zero_lanes(std::uint64_t x) {
 // What a walk over the buffered records stopped at.
 enum class Stop { more, end_marker, hit };
 
-// One marker at p: the ring and the sentence start as the byte-wise scan leaves them. The
+// One marker at p: the ring and the sentence start as the record-wise scan leaves them. The
 // ring position and the sentence start are passed apart from the ring, so that a walk can
 // keep them in registers.
 inline Stop take_marker(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_position,
                         std::int64_t& sentence_start, const unsigned char* p,
                         std::int64_t position_after) {
-    ring_position = static_cast<std::uint8_t>(ring_position % 16);
-    std::uint32_t v = static_cast<std::uint32_t>(p[1]) | static_cast<std::uint32_t>(p[2]) << 8 |
-                      static_cast<std::uint32_t>(p[3]) << 16 |
-                      static_cast<std::uint32_t>(p[4]) << 24;
-    std::int32_t offset = static_cast<std::int32_t>(v);
-    ring[ring_position] = offset;
     sentence_start = position_after;
-    if (offset < 0) return Stop::end_marker;
-    ++ring_position;
-    return Stop::more;
+    return take_offset(ring, ring_position, decode_offset(p + 1)) ? Stop::more : Stop::end_marker;
 }
 
 #if defined(__SSE2__) && !defined(MIRDAN_PORTABLE_SCAN)
@@ -147,12 +132,12 @@ Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned 
             unsigned at = static_cast<unsigned>(std::countr_zero(ahead));
             p = block + at;
             if ((zero >> at) & 1) {
-                p += 5;
-                if (take_marker(state.ring, ring_position, sentence_start, p - 5,
+                p += kMarkerSize;
+                if (take_marker(state.ring, ring_position, sentence_start, p - kMarkerSize,
                                 base + (p - begin)) == Stop::end_marker) {
                     return stop(Stop::end_marker);
                 }
-                rel = at + 5;
+                rel = at + kMarkerSize;
                 if (rel >= 64) break;
                 continue;
             }
@@ -164,16 +149,18 @@ Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned 
 }
 #endif
 
+}  // namespace
+
 // The same records as scan_tail reads, taken straight from the file's buffer while at least
 // eight bytes are left in it: every pass of a search reads a whole index this way. From a
 // record start, the records up to the next marker are pairs, so the record starts lie two
 // bytes apart and each 16-bit lane of eight bytes read there is one record start: a marker
 // when its first byte is 0x00, the pair sought when the lane equals it. Lanes that are
 // neither are passed over four at a time.
-std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signatures, File& index,
+std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
                         unsigned char first, unsigned char sig) {
+    if (index.tell() != state.after_hit) state.after_hit = -1;   // a new scan, or a moved one
     state.sentence_start = index.tell();
-    console.write("\n\n");
     constexpr std::size_t kWindow = 8;
     constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
     const std::uint64_t pairs = 0x0001000100010001ULL * (static_cast<std::uint64_t>(sig) << 8 | first);
@@ -201,9 +188,9 @@ std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signat
             }
             p += static_cast<unsigned>(std::countr_zero(starts)) / 16 * 2;
             if (p > last) break;   // the record may run past the buffer: read it afresh
-            if (p[0] == 0x00) {
-                p += 5;
-                if (take_marker(state.ring, state.ring_position, state.sentence_start, p - 5,
+            if (p[0] == kMarkerByte) {
+                p += kMarkerSize;
+                if (take_marker(state.ring, state.ring_position, state.sentence_start, p - kMarkerSize,
                                 base + (p - begin)) == Stop::end_marker) {
                     index.consume(static_cast<std::size_t>(p - begin));
                     return -1;
@@ -226,7 +213,7 @@ void add_sentence_signatures(SignatureMap& signatures, File& index, std::int64_t
         if (view.size() < 2) return;   // the end of the file
         std::size_t i = 0;
         for (; i + 2 <= view.size(); i += 2) {
-            if (view[i] == 0x00) {   // the next marker
+            if (view[i] == kMarkerByte) {   // the next marker
                 index.consume(i + 1);
                 return;
             }

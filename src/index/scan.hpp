@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan::index {
@@ -16,14 +15,15 @@ struct ScanState {
     std::array<std::int32_t, 16> ring{};
     std::uint8_t ring_position = 0;
     std::int64_t sentence_start = 0;   // position of the current sentence's first pair
-    std::int64_t after_match = 0;      // position just after the last matched pair
+    // Just after the last hit while the scan that found it goes on from there, else -1. A hit
+    // found before the next marker lies in the sentence collected at that last hit.
+    std::int64_t after_hit = -1;
 };
 
-// Writes "\n\n", then reads index on from where it stands to the next pair equal to
-// (first, sig). On a hit ORs that sentence's signatures into signatures, leaves the stream just
+// Reads index on from where it stands to the next pair equal to (first, sig). On a hit ORs that sentence's signatures into signatures, leaves the stream just
 // after the pair and returns the sentence's offset; returns -1 at the end marker or the end of
 // the file.
-std::int32_t scan_index(Console& console, ScanState& state, SignatureMap& signatures, File& index,
+std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
                         unsigned char first, unsigned char sig);
 
 // ORs the pairs that follow position (up to the next 0x00 byte or the end) into signatures.

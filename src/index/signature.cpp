@@ -13,20 +13,22 @@ bool is_stop_word(std::string_view upper_word) {
     return false;
 }
 
-unsigned char search_word_signature(Console& console, char* word) {
+Signature search_word_signature(std::string_view word) {
     std::uint8_t count = 0;
     std::uint16_t sum = 0;
-    for (char* p = word; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (is_letter(c)) {
-            c = upper_case(c);
-            *p = static_cast<char>(c);
-        }
+    Signature signature;
+    for (char ch : word) {
+        auto c = static_cast<unsigned char>(ch);
+        if (is_letter(c)) c = upper_case(c);
         sum = static_cast<std::uint16_t>(sum + c);
         ++count;
     }
-    console.write("\n\n");
-    return signature_byte(count, sum);
+    if (!word.empty()) {
+        auto c = static_cast<unsigned char>(word[0]);
+        signature.first = is_letter(c) ? upper_case(c) : c;
+    }
+    signature.byte = signature_byte(count, sum);
+    return signature;
 }
 
 }  // namespace mirdan::index

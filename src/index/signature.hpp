@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.hpp"
-
 namespace mirdan::index {
 
 // (count OR ((sum AND 15) << 4)) AND 0xFF: counts above 15 spill into the sum nibble by OR.
@@ -32,9 +30,13 @@ inline constexpr std::array<const char*, 91> kStopWords = {
 // True when the upper-case word is one of the 90 stop words, which never enter an index.
 bool is_stop_word(std::string_view upper_word);
 
-// The search side: every character of the NUL-terminated word counts; its letters are
-// upper-cased in place (the word-list entry keeps that form) and "\n\n" goes to the console.
-// The first letter of the signature is word[0] after the call.
-unsigned char search_word_signature(Console& console, char* word);
+struct Signature {
+    unsigned char first = 0;   // the word's first character, upper-cased when it is a letter
+    unsigned char byte = 0;    // the length and letter-sum nibbles
+};
+
+// The search side's signature of a word: every character counts, letters upper-cased, so a word
+// made only of letters gets the signature the index writer gives it.
+Signature search_word_signature(std::string_view word);
 
 }  // namespace mirdan::index

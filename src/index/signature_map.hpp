@@ -22,11 +22,6 @@ inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned c
         static_cast<std::uint16_t>(1u << (sig & 15));
 }
 
-inline bool has_signature(const SignatureMap& map, unsigned char first, unsigned char sig) {
-    if (!has_letter_row(first)) return false;
-    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
-}
-
 // Sets count words starting at words to value (0 or 0xFFFF).
 inline void fill_map_words(std::uint16_t* words, std::size_t count, std::uint16_t value) {
     for (std::size_t i = 0; i < count; ++i) words[i] = value;

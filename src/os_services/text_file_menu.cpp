@@ -14,9 +14,6 @@ namespace mirdan::os_services {
 
 namespace {
 
-// Typed names may hold a directory, so they get the room of every other file name.
-using TypedName = FixedText<50>;
-
 constexpr const char* kMenu =
     "\n"
     "  1-CREATE a new text file\n"
@@ -25,9 +22,10 @@ constexpr const char* kMenu =
     "  4-DIRECTORY display\n"
     "  R-RETURN to MIRDAN\n";
 
-TypedName ask_for_name(Console& console, const char* prompt) {
+// Typed names may hold a directory, so they get the room of every other file name.
+FileName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
-    return TypedName(console.read_token(TypedName::kCapacity));
+    return FileName(console.read_token(FileName::kCapacity, AnswerKind::file_name));
 }
 
 bool can_be_read(std::string_view name) {
@@ -38,7 +36,7 @@ bool can_be_read(std::string_view name) {
 void remove_index(std::string_view name) { remove_file(index::index_name(name).view()); }
 
 void create_text_file(Console& console) {
-    TypedName name = ask_for_name(console, "enter name of file to create\n");
+    FileName name = ask_for_name(console, "enter name of file to create\n");
     if (can_be_read(name.view())) {
         console.write("file already exists\n");
         return;
@@ -50,7 +48,7 @@ void create_text_file(Console& console) {
 }
 
 void edit_text_file(Console& console) {
-    TypedName name = ask_for_name(console, "enter name of file to edit\n");
+    FileName name = ask_for_name(console, "enter name of file to edit\n");
     if (!can_be_read(name.view())) {
         console.write("file does not exist\n");
         return;
@@ -61,7 +59,7 @@ void edit_text_file(Console& console) {
 
 // No check, no confirmation, no message: a missing file is no error.
 void delete_text_file(Console& console) {
-    TypedName name = ask_for_name(console, "enter name of file to delete\n");
+    FileName name = ask_for_name(console, "enter name of file to delete\n");
     remove_index(name.view());
     remove_file(name.view());
 }

@@ -12,33 +12,26 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/program_exit.hpp"
+
 namespace mirdan {
 
 namespace {
 
+#if defined(MIRDAN_WRITE_FAULTS)
 struct WriteFault {
     std::string fragment;
     long budget = -1;   // bytes still allowed; -1 when no fault is armed
+    int signal = 0;     // when set, the program ends at the write instead of failing it
 };
 WriteFault& write_fault() {
     static WriteFault fault;
     return fault;
 }
+#endif
 
-// Writes all of data, or fails; a fault armed for this name cuts the write short.
-bool write_all(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
-    WriteFault& fault = write_fault();
-    bool faulty = fault.budget >= 0 && name.find(fault.fragment) != std::string::npos;
-    if (faulty) {
-        std::size_t allowed = static_cast<std::size_t>(fault.budget);
-        if (n > allowed) {
-            if (allowed > 0 && !write_all(fd, std::string(), data, allowed)) return false;
-            fault.budget = 0;
-            errno = ENOSPC;
-            return false;
-        }
-        fault.budget -= static_cast<long>(n);
-    }
+// Writes all of data, or fails.
+bool write_all(int fd, const unsigned char* data, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
         if (w < 0) {
@@ -49,6 +42,30 @@ bool write_all(int fd, const std::string& name, const unsigned char* data, std::
         n -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+// As write_all; in the tests' build a fault armed for this name cuts the write short.
+bool write_to(int fd, [[maybe_unused]] const std::string& name, const unsigned char* data,
+              std::size_t n) {
+#if defined(MIRDAN_WRITE_FAULTS)
+    WriteFault& fault = write_fault();
+    if (fault.budget >= 0 && name.find(fault.fragment) != std::string::npos) {
+        std::size_t allowed = static_cast<std::size_t>(fault.budget);
+        if (n > allowed) {
+            if (allowed > 0 && !write_all(fd, data, allowed)) return false;
+            if (fault.signal != 0) {
+                int signal = fault.signal;
+                fault = WriteFault();
+                throw ProgramExit::from_signal(signal);
+            }
+            fault.budget = 0;
+            errno = ENOSPC;
+            return false;
+        }
+        fault.budget -= static_cast<long>(n);
+    }
+#endif
+    return write_all(fd, data, n);
 }
 
 std::pair<std::string, std::string> split_path(std::string_view name) {
@@ -98,8 +115,6 @@ std::string find_file(std::string_view name) {
     return found;
 }
 
-bool file_exists(std::string_view name) { return !find_file(name).empty(); }
-
 bool remove_file(std::string_view name) {
     std::string found = find_file(name);
     return !found.empty() && ::unlink(found.c_str()) == 0;
@@ -118,13 +133,78 @@ bool rename_file(std::string_view from, std::string_view to) {
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool replace_file(std::string_view from, std::string_view to) {
+    std::string source = find_file(from);
+    if (source.empty()) return false;
+    std::string target = find_file(to);
+    if (target.empty()) target = std::string(to);
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+namespace {
+
+// The offset just past the last line feed among the file's last bytes, searched backwards
+// from its end in steps; 0 when it holds none.
+off_t end_of_last_line(int fd, off_t size) {
+    unsigned char chunk[4096];
+    for (off_t end = size; end > 0;) {
+        off_t start = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+        ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
+        if (n <= 0) return -1;
+        for (ssize_t i = n; i > 0; --i) {
+            if (chunk[i - 1] == '\n') return start + i;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+// The regular file that matches name, opened with flags; -1 when there is none.
+int open_regular(std::string_view name, int flags, struct stat& st) {
+    int fd = open_matching(name, flags | O_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool ends_in_line_end(std::string_view name) {
+    struct stat st;
+    int fd = open_regular(name, O_RDONLY, st);
+    if (fd < 0) return true;
+    unsigned char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    ::close(fd);
+    return last == '\n';
+}
+
+bool cut_torn_last_line(std::string_view name) {
+    struct stat st;
+    int fd = open_regular(name, O_RDWR, st);
+    if (fd < 0) return find_file(name).empty();   // nothing to cut, or nothing that may be cut
+    off_t keep = end_of_last_line(fd, st.st_size);
+    bool ok = keep >= 0 && (keep == st.st_size || ::ftruncate(fd, keep) == 0);
+    ::close(fd);
+    return ok;
+}
+
+#if defined(MIRDAN_WRITE_FAULTS)
 namespace fault {
 void fail_writes_after(std::string_view fragment, long bytes) {
     write_fault().fragment = std::string(fragment);
     write_fault().budget = bytes;
 }
+void end_program_after(std::string_view fragment, long bytes, int signal) {
+    fail_writes_after(fragment, bytes);
+    write_fault().signal = signal;
+}
 void clear() { write_fault() = WriteFault(); }
 }  // namespace fault
+#endif
 
 File::~File() { close(); }
 
@@ -143,6 +223,10 @@ File& File::operator=(File&& other) noexcept {
         at_eof_ = other.at_eof_;
         failed_ = other.failed_;
         name_ = std::move(other.name_);
+        size_at_open_ = other.size_at_open_;
+        modified_at_open_ = other.modified_at_open_;
+        device_ = other.device_;
+        inode_ = other.inode_;
         other.reset();
     }
     return *this;
@@ -159,13 +243,21 @@ void File::reset() {
 bool File::open(std::string_view name, FileMode mode, FileKind kind) {
     close();
     if (name.empty()) return false;
+    // O_NONBLOCK only for the open itself: a FIFO without a writer (or a reader) must not
+    // hold the program in open(). Appends go to the end of the file at every write, so two
+    // writers never overwrite each other's records.
     int flags = mode == FileMode::read ? O_RDONLY
               : mode == FileMode::write ? (O_WRONLY | O_CREAT | O_TRUNC)
-                                        : (O_WRONLY | O_CREAT);
-    int fd = open_matching(name, flags, 0666);
+                                        : (O_WRONLY | O_CREAT | O_APPEND);
+    int fd = open_matching(name, flags | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // What is read is a regular file: a FIFO, a device, a socket or a directory is refused
+    // as a file that cannot be opened is, since reading it could block or never end.
+    bool refused = ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+                   (mode == FileMode::read && !S_ISREG(st.st_mode));
+    int fd_flags = refused ? -1 : ::fcntl(fd, F_GETFL);
+    if (refused || fd_flags < 0 || ::fcntl(fd, F_SETFL, fd_flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }
@@ -174,6 +266,11 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
     kind_ = kind;
     reset();
     name_ = std::string(name);
+    size_at_open_ = static_cast<std::int64_t>(st.st_size);
+    modified_at_open_ = FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                                 static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    device_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
     // Never zero-filled: only the bytes read or written into it are ever looked at.
     if (!buf_) buf_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
     if (mode == FileMode::append) {
@@ -181,6 +278,15 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
         buf_start_ = end < 0 ? 0 : end;
     }
     return true;
+}
+
+bool File::sync() {
+    bool ok = flush();
+    return fd_ >= 0 && ok && ::fsync(fd_) == 0;
+}
+
+bool File::same_file(const File& other) const {
+    return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
 }
 
 bool File::close() {
@@ -196,7 +302,7 @@ bool File::close() {
 bool File::flush() {
     if (!writing()) return !failed_;
     if (len_ > 0) {
-        if (!failed_ && !write_all(fd_, name_, buf_.get(), len_)) failed_ = true;
+        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) failed_ = true;
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
     }
@@ -257,7 +363,6 @@ bool File::refill() {
 
 int File::get_slow() {
     if (pos_ == len_ && !refill()) return -1;
-    if (pos_ == len_) return -1;
     unsigned char c = buf_[pos_];
     if (kind_ == FileKind::binary || (c != '\r' && c != 0x1A)) {
         ++pos_;
@@ -321,13 +426,7 @@ std::int64_t File::tell() const {
 }
 
 bool File::seek(std::int64_t offset) {
-    if (fd_ < 0 || offset < 0) return false;
-    if (mode_ != FileMode::read) {
-        flush();
-        if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
-        buf_start_ = offset;
-        return true;
-    }
+    if (fd_ < 0 || offset < 0 || mode_ != FileMode::read) return false;
     if (offset >= buf_start_ && offset <= buf_start_ + static_cast<std::int64_t>(len_)) {
         pos_ = static_cast<std::size_t>(offset - buf_start_);
         return true;

@@ -4,6 +4,7 @@
 // offsets of the file as stored, so tell() and seek() agree in both kinds.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,13 @@ namespace mirdan {
 
 enum class FileMode { read, write, append };   // must exist / create or empty / create or extend
 enum class FileKind { text, binary };
+
+// A modification time to the nanosecond, as the file system keeps it.
+struct FileTime {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    auto operator<=>(const FileTime&) const = default;
+};
 
 class File {
 public:
@@ -27,12 +35,19 @@ public:
     File& operator=(const File&) = delete;
 
     // Opens name, matched case-insensitively against the directory as the original system
-    // did; a new file is created under the name as given. A directory never opens.
+    // did; a new file is created under the name as given. A directory never opens, and for
+    // reading only a regular file does (never blocking in the attempt); appends go to the
+    // end of the file at every write.
     bool open(std::string_view name, FileMode mode, FileKind kind);
     const std::string& name() const { return name_; }   // as given to open()
     bool is_open() const { return fd_ >= 0; }
     // Flushes and closes; false when any write of this file failed.
     bool close();
+    // The size and the modification time the file had when it was opened.
+    std::int64_t size_at_open() const { return size_at_open_; }
+    FileTime modified_at_open() const { return modified_at_open_; }
+    // True when both are open on one file (the same device and inode), whatever their names.
+    bool same_file(const File& other) const;
 
     // Reading: the next character (text) or byte (binary), or -1 at the end.
     int get() {
@@ -59,6 +74,7 @@ public:
     void consume(std::size_t n) { pos_ += n; }
     // Offset on disk of the next byte to be read, or of the next byte to be written.
     std::int64_t tell() const;
+    // Reading only: moves the read position to offset (false for a file open for writing).
     bool seek(std::int64_t offset);
 
     // Writing: text files turn each line feed into CR LF.
@@ -78,6 +94,8 @@ public:
     bool flush();
     // True once a write to this file has failed (a full disk, say).
     bool failed() const { return failed_; }
+    // Flushes and has the file system put the bytes on the disk; false when either failed.
+    bool sync();
 
 private:
     bool writing() const { return fd_ >= 0 && mode_ != FileMode::read; }
@@ -99,22 +117,40 @@ private:
     bool at_eof_ = false;
     bool failed_ = false;
     std::string name_;             // as opened, for injected faults
+    std::int64_t size_at_open_ = 0;
+    FileTime modified_at_open_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 // The directory's own name for name when one matches it case-insensitively, else empty.
 std::string find_file(std::string_view name);
-bool file_exists(std::string_view name);
 // Deletes the file that matches name case-insensitively; false when there is none.
 bool remove_file(std::string_view name);
 // Renames; fails (false) when from is missing or a file named to exists already, so a
 // rename never destroys a file.
 bool rename_file(std::string_view from, std::string_view to);
+// Renames from over to, replacing the file that matches to case-insensitively (or creating
+// to), in one step: a reader of to finds the old file or the new one, never neither.
+bool replace_file(std::string_view from, std::string_view to);
 
+// For text files written in records of one line each. True when the file (matched as open()
+// does) is missing, empty or ends in a line feed.
+bool ends_in_line_end(std::string_view name);
+// Cuts a last line that has no line feed (a record torn by a full disk or a kill) off the
+// file; the lines before it stay as they are. False when the file could not be cut.
+bool cut_torn_last_line(std::string_view name);
+
+#if defined(MIRDAN_WRITE_FAULTS)
 namespace fault {
-// Test hook: writes to files whose name contains fragment fail once `bytes` more bytes of
-// them have been written. Nothing in the program's own path sets it.
+// Test hook, built only with the tests: writes to files whose name contains fragment fail once
+// `bytes` more bytes of them have been written.
 void fail_writes_after(std::string_view fragment, long bytes);
+// As if a signal were taken at the write that crosses the budget: the bytes allowed reach the
+// file, then ProgramExit with 128 + signal is thrown from that write (the hook disarms first).
+void end_program_after(std::string_view fragment, long bytes, int signal);
 void clear();
 }  // namespace fault
+#endif
 
 }  // namespace mirdan

@@ -38,4 +38,7 @@ struct FixedText {
     char* c_str() { return data; }
 };
 
+// A file name as the lists and the file-name table keep it: at most 49 characters.
+using FileName = FixedText<50>;
+
 }  // namespace mirdan

@@ -37,9 +37,9 @@ void skip_blanks(Cursor& in) {
     in.unget(c);
 }
 
-bool read_name(Cursor& in, FixedText<50>& name) {
+bool read_name(Cursor& in, FileName& name) {
     skip_blanks(in);
-    char kept[FixedText<50>::kCapacity];
+    char kept[FileName::kCapacity];
     std::size_t n = 0;
     int c = in.next();
     for (; c >= 0 && !is_white_space(c); c = in.next()) {

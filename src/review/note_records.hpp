@@ -10,7 +10,7 @@
 namespace mirdan::review {
 
 struct ReferenceRecord {
-    FixedText<50> name;           // at most 49 characters; a longer name is cut
+    FileName name;                // at most 49 characters; a longer name is cut
     std::int32_t position = 0;    // 32 bits as written; wraps like a C long
     std::uint16_t signature = 0;  // read and kept, but the review has no use for it
 };

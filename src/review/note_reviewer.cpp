@@ -5,6 +5,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/screen.hpp"
 #include "review/note_records.hpp"
 #include "review/sentence_display.hpp"
 #include "review/word_groups.hpp"
@@ -26,9 +27,9 @@ struct Reference {
 void show_reference(Console& console, const Reference& ref) {
     print(console, "%.*s at %lx\n", static_cast<int>(ref.name.size()), ref.name.data(),
           static_cast<unsigned long>(static_cast<std::uint32_t>(ref.position)));
-    console.write("\x1b[37m");
+    console.write(screen::white);
     display_sentence(console, ref.text, ref.position, ref.buffer);
-    console.write("\x1b[35m");
+    console.write(screen::magenta);
 }
 
 MenuEnd review_menu(Console& console, const Reference& ref) {
@@ -47,9 +48,9 @@ MenuEnd review_menu(Console& console, const Reference& ref) {
             console.write("\n");
             break;
         case 'V': case 'v':
-            console.write("\x1b[37m");
+            console.write(screen::white);
             view_surrounding_text(console, ref.text, ref.position);
-            console.write("\x1b[35m");
+            console.write(screen::magenta);
             break;
         case 'D': case 'd':
             show_reference(console, ref);
@@ -70,7 +71,7 @@ void review_note_file(Console& console, std::string_view note_name) {
     File note;
     if (!note.open(note_name, FileMode::read, FileKind::text)) {
         console.write("unable to open note file \n");
-        throw ProgramExit(5);
+        throw ProgramExit(ExitStatus::note_file_unreviewable);
     }
     ReferenceRecord record;
     ReviewBuffer buffer;

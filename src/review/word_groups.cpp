@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/format.hpp"
+#include "platform/screen.hpp"
 
 namespace mirdan::review {
 
@@ -54,7 +55,7 @@ constexpr ConnectiveTable kTables[] = {
 
 // The first connective turns its place green, then yellow, blue, magenta, cyan, red, green...
 constexpr std::array<std::string_view, 6> kColours = {
-    "\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m", "\x1b[36m"};
+    screen::red, screen::green, screen::yellow, screen::blue, screen::magenta, screen::cyan};
 
 constexpr std::array<const char*, kGroupCount> kCountLines = {
     "-------------------------------IS type ..........%03d  \n",
@@ -116,7 +117,10 @@ void word_group_count(Console& console, const ReviewBuffer& buffer) {
     console.write("\n\n");
     console.write("WORD GROUP COUNT\n\n");
     for (int g = 0; g < kGroupCount; ++g) {
-        print(console, "\x1b[37m%s\n\x1b[35m", groups.lists[static_cast<std::size_t>(g)].text.c_str());
+        console.write(screen::white);   // each list white, then its count line magenta
+        console.write(groups.lists[static_cast<std::size_t>(g)].text.view());
+        console.write("\n");
+        console.write(screen::magenta);
         print(console, kCountLines[static_cast<std::size_t>(g)], groups.counts[static_cast<std::size_t>(g)]);
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/format.hpp"
+#include "platform/screen.hpp"
 #include "review/note_reviewer.hpp"
 
 namespace mirdan::search {
@@ -88,9 +89,9 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                        .text(" \n")
                        .view());
     }
-    console.write("\x1b[37m");
+    console.write(screen::white);
     write_wrapped(console, sentence.view());
-    console.write("\x1b[35m");
+    console.write(screen::magenta);
 
     Decision decision = Decision::include;
     if (mode == ReviewMode::manual && hit.position >= 0) decision = ask(console, hit);

@@ -3,19 +3,22 @@
 #include "search/search_files.hpp"
 
 #include "index/index_writer.hpp"
+#include "index/results_index.hpp"
+#include "platform/failure_report.hpp"
 #include "platform/format.hpp"
-#include "platform/program_exit.hpp"
+#include "search/search_state.hpp"
 
 namespace mirdan::search {
 
-void unable_to_open(Console& console, std::string_view name, int status) {
-    print(console, "unable to open %.*s", static_cast<int>(name.size()), name.data());
+void unable_to_open(Console& console, std::string_view name, ExitStatus status) {
+    report_unable_to_open(console, name, LineEnd::none);
     throw ProgramExit(status);
 }
 
 namespace {
 
-File open_for_appending(Console& console, std::string_view name, const char* message, int status) {
+File open_for_appending(Console& console, std::string_view name, const char* message,
+                        ExitStatus status) {
     File file;
     if (!file.open(name, FileMode::append, FileKind::text)) {
         console.write(message);
@@ -27,14 +30,20 @@ File open_for_appending(Console& console, std::string_view name, const char* mes
 }  // namespace
 
 File open_result_stream(Console& console, std::string_view name) {
-    return open_for_appending(console, name, "unable to open save file\n", 6);
+    return open_for_appending(console, name, "unable to open save file\n",
+                              ExitStatus::result_stream_unopened);
 }
 
 File open_note_stream(Console& console, std::string_view name) {
-    return open_for_appending(console, name, "unable to open note file\n", 7);
+    // A record torn by a full disk or a kill can never be read, and left in place it would
+    // swallow the fields of the next record, so that the reader stopped there and every later
+    // reference was lost. The records before it stay as they are.
+    cut_torn_last_line(name);
+    return open_for_appending(console, name, "unable to open note file\n",
+                              ExitStatus::note_stream_unopened);
 }
 
-File open_listed_file(Console& console, std::string_view name, int status) {
+File open_listed_file(Console& console, std::string_view name, ExitStatus status) {
     File text;
     if (!text.open(name, FileMode::read, FileKind::text)) unable_to_open(console, name, status);
     return text;
@@ -42,20 +51,24 @@ File open_listed_file(Console& console, std::string_view name, int status) {
 
 File open_sentence_index(Console& console, File& text, std::string_view index_name) {
     File index;
-    if (index.open(index_name, FileMode::read, FileKind::binary)) return index;
-    File created;
-    if (!created.open(index_name, FileMode::write, FileKind::binary)) {
-        unable_to_open(console, index_name, -2);
+    if (index.open(index_name, FileMode::read, FileKind::binary) && !index::is_stale(index, text)) {
+        return index;
     }
-    index = index::index_text_file(console, text, created, index_name);
+    index.close();
+    AtomicFile created;
+    if (!created.open(index_name, FileKind::binary)) {
+        unable_to_open(console, index_name, ExitStatus::index_uncreatable);
+    }
+    index::IndexBuild build = index::index_text_file(text, created, index_name);
+    console.write(index::build_notes(build, text.name(), index_name));
     // An index that could not be written (a full disk) or reopened cannot be searched:
-    // going on without it would quietly find nothing. A failed write has removed the index
-    // and said so in its one line; a written index that will not open again is reported here.
-    if (!index.is_open()) {
-        if (file_exists(index_name)) unable_to_open(console, index_name, -2);
-        throw ProgramExit(-2);
+    // going on without it would quietly find nothing. A failed write has been said in its
+    // one line; a written index that will not open again is reported here.
+    if (!build.index.is_open()) {
+        if (!build.write_failed) unable_to_open(console, index_name, ExitStatus::index_uncreatable);
+        throw ProgramExit(ExitStatus::index_uncreatable);
     }
-    return index;
+    return std::move(build.index);
 }
 
 void close_search_stream(Console& console, File& stream, std::string_view name) {
@@ -63,6 +76,24 @@ void close_search_stream(Console& console, File& stream, std::string_view name) 
     print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
           name.data());
     console.pause();
+}
+
+void write_results(Console& console, const index::SignatureMap& signatures,
+                   const index::SignatureMap& associations) {
+    switch (index::write_results_index(signatures, associations, kResultsIndexName)) {
+    case index::ResultsIndexOutcome::written:
+        break;
+    case index::ResultsIndexOutcome::uncreatable:
+        report_unable_to_open(console, kResultsIndexName, LineEnd::line_feed);
+        break;
+    case index::ResultsIndexOutcome::write_failed:
+        // A cut results index would hand a following cross search a partial list of words as
+        // if it were the whole one; none at all is the honest state.
+        print(console, "unable to write %.*s\n", static_cast<int>(kResultsIndexName.size()),
+              kResultsIndexName.data());
+        console.pause();
+        break;
+    }
 }
 
 }  // namespace mirdan::search

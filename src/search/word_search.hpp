@@ -1,11 +1,13 @@
 // The G command: every listed word in every listed file, through their sentence indexes.
 #pragma once
 
-#include "command_loop/run_state.hpp"
+#include "index/signature_map.hpp"
 #include "platform/console.hpp"
+#include "search/search_state.hpp"
 
 namespace mirdan::search {
 
-void word_search(Console& console, RunState& state);
+// The association map filters the results index written at the end.
+void word_search(Console& console, SearchState& state, const index::SignatureMap& associations);
 
 }  // namespace mirdan::search

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "associations/association_loader.hpp"
@@ -52,7 +53,7 @@ protected:
         write_file("pets.txt", "The cat sat.\r\n");   // CAT 43 83, SAT 53 83
         write_file("walk.txt", "A dog ran.\r\n");     // DOG 44 A3, RAN 52 13
     }
-    RunState state;
+    AssociationState state;
 };
 
 struct LabelCase {
@@ -77,11 +78,11 @@ TEST_F(AssociationsTest, LabelAndMapAfterMenuChoices) {
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.what);
-        RunState fresh;
+        AssociationState fresh;
         ScriptedConsole console(c.input);
         associations_command(console, fresh);
-        EXPECT_EQ(fresh.associations_label.view(), c.label);
-        EXPECT_TRUE(fresh.association_map == c.map);
+        EXPECT_EQ(fresh.label.view(), c.label);
+        EXPECT_TRUE(fresh.map == c.map);
         EXPECT_BYTES(c.output, console.output());
         EXPECT_EQ(console.unread(), 0u);
     }
@@ -94,8 +95,8 @@ TEST_F(AssociationsTest, StopWordsAndEmptyFilesAreUnderstoodAndAddNoBit) {
     write_file("empty.txt", "");
     ScriptedConsole console("=stop.txt\n+empty.txt\nr");
     associations_command(console, state);
-    EXPECT_EQ(state.associations_label.view(), "+stop.txt+empty.txt");
-    EXPECT_TRUE(state.association_map == SignatureMap{});
+    EXPECT_EQ(state.label.view(), "+stop.txt+empty.txt");
+    EXPECT_TRUE(state.map == SignatureMap{});
     EXPECT_EQ(console.pauses(), 2);
     EXPECT_BYTES(std::string(kMenu) + "=" + kPrompt + kUnderstood + kMenu + "+" + kPrompt + kUnderstood + kMenu + "r",
                  console.output());
@@ -105,16 +106,18 @@ TEST_F(AssociationsTest, AnExistingIndexIsUsedUnchanged) {
     ScriptedConsole first("=pets.txt\nr");
     associations_command(first, state);
     write_file("pets.txt", "A dog ran.\r\n");
+    // As new as its text: the index is used, whatever the text now holds.
+    std::filesystem::last_write_time("pets.HSH", std::filesystem::last_write_time("pets.txt"));
     ScriptedConsole second("=pets.txt\nr");
     associations_command(second, state);
-    EXPECT_TRUE(state.association_map == map_of({{0x43, 0x83}, {0x53, 0x83}}));
-    EXPECT_EQ(state.associations_label.view(), "+pets.txt");
+    EXPECT_TRUE(state.map == map_of({{0x43, 0x83}, {0x53, 0x83}}));
+    EXPECT_EQ(state.label.view(), "+pets.txt");
 }
 
 TEST_F(AssociationsTest, MissingFileLeavesMapAndLabelAndRemovesTheNewIndex) {
     ScriptedConsole setup("=pets.txt\nr");
     associations_command(setup, state);
-    const SignatureMap before = state.association_map;
+    const SignatureMap before = state.map;
 
     ScriptedConsole console("+missing.txt\nr");
     associations_command(console, state);
@@ -123,15 +126,15 @@ TEST_F(AssociationsTest, MissingFileLeavesMapAndLabelAndRemovesTheNewIndex) {
     EXPECT_EQ(console.pauses(), 3);
     EXPECT_EQ(console.unread(), 1u);   // straight back to the command loop
     EXPECT_FALSE(exists("missing.HSH"));
-    EXPECT_TRUE(state.association_map == before);
-    EXPECT_EQ(state.associations_label.view(), "+pets.txt");
+    EXPECT_TRUE(state.map == before);
+    EXPECT_EQ(state.label.view(), "+pets.txt");
 }
 
 TEST_F(AssociationsTest, FailedLoadAfterReplaceLeavesEverythingEmpty) {
     ScriptedConsole console("=missing.txt\n");
     associations_command(console, state);
-    EXPECT_TRUE(state.association_map == SignatureMap{});
-    EXPECT_EQ(state.associations_label.view(), "");
+    EXPECT_TRUE(state.map == SignatureMap{});
+    EXPECT_EQ(state.label.view(), "");
 }
 
 TEST_F(AssociationsTest, IndexThatCannotBeCreated) {
@@ -141,7 +144,7 @@ TEST_F(AssociationsTest, IndexThatCannotBeCreated) {
     EXPECT_BYTES(std::string(kMenu) + "+" + kPrompt + "unable to open pets.HSH\n" + kNotUnderstood,
                  console.output());
     EXPECT_EQ(console.pauses(), 3);
-    EXPECT_EQ(state.associations_label.view(), "**ANY**");
+    EXPECT_EQ(state.label.view(), "**ANY**");
 }
 
 TEST_F(AssociationsTest, IndexThatCannotBeWrittenIsNotUnderstood) {
@@ -152,15 +155,15 @@ TEST_F(AssociationsTest, IndexThatCannotBeWrittenIsNotUnderstood) {
                  console.output());
     EXPECT_EQ(console.pauses(), 3);
     EXPECT_FALSE(exists("pets.HSH"));
-    EXPECT_EQ(state.associations_label.view(), "");
+    EXPECT_EQ(state.label.view(), "");
 }
 
 TEST_F(AssociationsTest, LabelStopsGrowingAt299Characters) {
-    state.associations_label.assign(std::string(295, 'L'));
+    state.label.assign(std::string(295, 'L'));
     ScriptedConsole accumulate("+walk.txt\nr");
     associations_command(accumulate, state);
-    EXPECT_EQ(state.associations_label.view(), std::string(295, 'L') + "+wal");
-    EXPECT_TRUE(state.association_map == all_allowed());
+    EXPECT_EQ(state.label.view(), std::string(295, 'L') + "+wal");
+    EXPECT_TRUE(state.map == all_allowed());
 }
 
 TEST_F(AssociationsTest, TypedNameIsCutToFortyNineCharacters) {
@@ -168,8 +171,8 @@ TEST_F(AssociationsTest, TypedNameIsCutToFortyNineCharacters) {
     write_file(name, "cat.");
     ScriptedConsole console("=" + name + "xyz\nr");
     associations_command(console, state);
-    EXPECT_EQ(state.associations_label.view(), "+" + name);
-    EXPECT_TRUE(state.association_map == map_of({{0x43, 0x83}}));
+    EXPECT_EQ(state.label.view(), "+" + name);
+    EXPECT_TRUE(state.map == map_of({{0x43, 0x83}}));
 }
 
 TEST_F(AssociationsTest, ReaderSkipsMarkersIgnoresRowlessPairsAndStopsAtTheEnd) {
@@ -205,14 +208,14 @@ TEST_F(AssociationsTest, ReaderSkipsMarkersIgnoresRowlessPairsAndStopsAtTheEnd) 
 // sum nibble, whatever its length, and nothing else.
 TEST_F(AssociationsTest, ReplaceNarrowsTheNextResultsIndex) {
     write_file("cat.txt", "cat.");
-    state.signature_map = map_of({{0x43, 0x83}, {0x43, 0x85}, {0x44, 0xA3}, {0x52, 0x13}});
+    const SignatureMap collected = map_of({{0x43, 0x83}, {0x43, 0x85}, {0x44, 0xA3}, {0x52, 0x13}});
     ScriptedConsole console("=cat.txt\nr");
 
-    index::write_results_index(console, state.signature_map, state.association_map, "$T-E-M-P.HSH");
+    index::write_results_index(collected, state.map, "$T-E-M-P.HSH");
     EXPECT_BYTES(bytes("4383 4385 44a3 5213 00 ffffffff"), read_file("$T-E-M-P.HSH"));
 
     associations_command(console, state);
-    index::write_results_index(console, state.signature_map, state.association_map, "$T-E-M-P.HSH");
+    index::write_results_index(collected, state.map, "$T-E-M-P.HSH");
     EXPECT_BYTES(bytes("4383 4385 00 ffffffff"), read_file("$T-E-M-P.HSH"));
 }
 

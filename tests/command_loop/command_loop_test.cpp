@@ -82,8 +82,8 @@ TEST_F(CommandLoopTest, ListsStandThreeToARowRightAligned) {
                         "\n                 d.txt";
     std::string words = "\n                   one                   two";
     EXPECT_TRUE(out.ends_with(menu(files, words) + "q\x1b[37m")) << testing::visible(out);
-    EXPECT_EQ(state_.params.file_count, 4);
-    EXPECT_EQ(state_.params.word_count, 2);
+    EXPECT_EQ(state_.search.file_count, 4);
+    EXPECT_EQ(state_.search.word_count, 2);
 }
 
 TEST_F(CommandLoopTest, LongNamesPushTheRowRight) {
@@ -95,17 +95,17 @@ TEST_F(CommandLoopTest, LongNamesPushTheRowRight) {
 
 TEST_F(CommandLoopTest, StartOverEmptiesListsAndNamesButKeepsModeAndLabel) {
     write_file("a.txt", "x");
-    state_.names.save_file.assign("SAVE.TXT");
-    state_.names.cross_file.assign("CROSS.TXT");
-    state_.associations_label.assign("+assoc");
+    state_.save_file.assign("SAVE.TXT");
+    state_.search.names.cross_file.assign("CROSS.TXT");
+    state_.associations.label.assign("+assoc");
     std::string out = run("wcat\nfa.txt\na*sq");
-    EXPECT_EQ(state_.params.word_count, 0);
-    EXPECT_EQ(state_.params.file_count, 0);
-    EXPECT_FALSE(state_.params.use_results);
-    EXPECT_EQ(state_.params.review_mode, search::ReviewMode::automatic);
-    EXPECT_EQ(state_.names.save_file.view(), "$AVE-1T.TMP");
-    EXPECT_EQ(state_.names.cross_file.view(), "CROSS.TXT");
-    EXPECT_EQ(state_.names.cross_index.view(), "$T-E-M-P.HSH");
+    EXPECT_EQ(state_.search.word_count, 0);
+    EXPECT_EQ(state_.search.file_count, 0);
+    EXPECT_FALSE(state_.search.use_results);
+    EXPECT_EQ(state_.search.review_mode, search::ReviewMode::automatic);
+    EXPECT_EQ(state_.save_file.view(), "$AVE-1T.TMP");
+    EXPECT_EQ(state_.search.names.cross_file.view(), "CROSS.TXT");
+    EXPECT_EQ(state_.search.names.cross_index.view(), "$T-E-M-P.HSH");
     std::string last_menu = out.substr(out.rfind("\x1b[2J"));
     EXPECT_NE(last_menu.find("CROSSFILE WAS \x1b[37mCROSS.TXT\n"), std::string::npos);
     EXPECT_NE(last_menu.find("ASSOCIATIONS  \x1b[37m+assoc\n"), std::string::npos);
@@ -119,24 +119,26 @@ TEST_F(CommandLoopTest, KeyCommandsStayAtTheKeyRead) {
                            "\x1b..not a command..\r[..not a command..\rA..on automatic..\rq\x1b[37m";
     EXPECT_BYTES(expected, out);
     EXPECT_EQ(pauses_, 2 + 6);
-    EXPECT_TRUE(state_.params.use_results);
-    EXPECT_EQ(state_.params.review_mode, search::ReviewMode::automatic);
+    EXPECT_TRUE(state_.search.use_results);
+    EXPECT_EQ(state_.search.review_mode, search::ReviewMode::automatic);
 }
 
 TEST_F(CommandLoopTest, WordEntry) {
-    std::string out = run("w\n\n   Bat  dog\nWverylongwordthatgoesonandon\nq");
-    EXPECT_EQ(state_.params.word_count, 2);
-    EXPECT_EQ(state_.params.words[0].view(), "Bat");   // as typed, no case change
-    EXPECT_EQ(state_.params.words[1].view(), "verylongwordthatgoe");   // cut to 19
+    const std::string fifty(50, 'x');
+    std::string out = run("w\n\n   Bat  dog\nWverylongwordthatgoesonandon\nw" + fifty + "\nq");
+    EXPECT_EQ(state_.search.word_count, 3);
+    EXPECT_EQ(state_.search.words[0].view(), "Bat");   // as typed, no case change
+    EXPECT_EQ(state_.search.words[1].view(), "verylongwordthatgoesonandon");   // whole
+    EXPECT_EQ(state_.search.words[2].view(), fifty.substr(0, 49));   // cut to 49
     EXPECT_EQ(out.find("\nenter word to add\n"), menu("", "").size() + 1);
 }
 
-TEST_F(CommandLoopTest, FileEntryValidatesByOpening) {
+TEST_F(CommandLoopTest, FileNameValidatesByOpening) {
     write_file("good.txt", "x");
     ::mkdir("adir", 0755);
     std::string out = run("fmissing.txt\nfadir\nfno/such/dir/x\nf  good.txt extra\nq");
-    EXPECT_EQ(state_.params.file_count, 1);
-    EXPECT_EQ(state_.params.files[0].view(), "good.txt");
+    EXPECT_EQ(state_.search.file_count, 1);
+    EXPECT_EQ(state_.search.files[0].view(), "good.txt");
     for (const char* name : {"missing.txt", "adir", "no/such/dir/x"}) {
         std::string message = std::string("unable to validate filename ") + name + " ... please re-enter\n";
         EXPECT_NE(out.find("\nenter name of text file to use\n" + message), std::string::npos) << name;
@@ -147,10 +149,10 @@ TEST_F(CommandLoopTest, FileEntryValidatesByOpening) {
 TEST_F(CommandLoopTest, ARejectedNameStaysJustPastTheListUntilOverwritten) {
     write_file("good.txt", "x");
     run("fbad.txt\nq");
-    EXPECT_EQ(state_.params.file_count, 0);
-    EXPECT_EQ(state_.params.files[0].view(), "bad.txt");
+    EXPECT_EQ(state_.search.file_count, 0);
+    EXPECT_EQ(state_.search.files[0].view(), "bad.txt");
     run("fgood.txt\nq");
-    EXPECT_EQ(state_.params.files[0].view(), "good.txt");
+    EXPECT_EQ(state_.search.files[0].view(), "good.txt");
 }
 
 TEST_F(CommandLoopTest, FullListsAddNothing) {
@@ -158,8 +160,8 @@ TEST_F(CommandLoopTest, FullListsAddNothing) {
     std::string keys;
     for (int i = 0; i < 31; ++i) keys += "wword\nfa\n";
     std::string out = run(keys + "q");
-    EXPECT_EQ(state_.params.word_count, 30);
-    EXPECT_EQ(state_.params.file_count, 30);
+    EXPECT_EQ(state_.search.word_count, 30);
+    EXPECT_EQ(state_.search.file_count, 30);
     EXPECT_NE(out.find("wlist is full\n"), std::string::npos);
     EXPECT_NE(out.find("flist is full\n"), std::string::npos);
 }

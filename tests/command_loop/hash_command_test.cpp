@@ -34,8 +34,8 @@ TEST_F(HashCommandLoopTest, HashIndexesTheTypedFileWithoutListingIt) {
     EXPECT_EQ(run_command_loop(console, state), 0);
     EXPECT_BYTES(bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 00 ffffffff"),
                  read_file("STORY.HSH"));
-    EXPECT_EQ(state.params.file_count, 0);
-    EXPECT_EQ(state.signature_map, index::SignatureMap{});
+    EXPECT_EQ(state.search.file_count, 0);
+    EXPECT_EQ(state.search.signature_map, index::SignatureMap{});
 
     const std::string& out = console.output();
     // Success returns to the key prompt; the missing file redraws the menu after both messages.

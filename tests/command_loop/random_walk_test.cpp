@@ -93,9 +93,9 @@ public:
     std::size_t reads = 0;
 
     // A name typed at the delete prompt of the text-file menu may take that text away.
-    std::string read_token(std::size_t max) override {
+    std::string read_token(std::size_t max, AnswerKind kind = AnswerKind::other) override {
         bool deleting = output().ends_with("enter name of file to delete\n");
-        std::string token = ScriptedConsole::read_token(max);
+        std::string token = ScriptedConsole::read_token(max, kind);
         if (deleting) deleted_.add(token);
         return token;
     }
@@ -113,10 +113,10 @@ private:
         // too; that file then holds what was asked for, so it is checked as the note file or
         // left alone from then on. Every other text keeps its bytes: the editor and the
         // listing are stand-ins that write nothing.
-        named_.add(state->names.note_file.view());
-        named_.add(state->names.save_file.view());
-        std::string bad = testing::first_malformed_file(state->names.note_file.view(),
-                                                        state->names.save_file.view(), named_.joined());
+        named_.add(state->search.names.note_file.view());
+        named_.add(state->save_file.view());
+        std::string bad = testing::first_malformed_file(state->search.names.note_file.view(),
+                                                        state->save_file.view(), named_.joined());
         if (!bad.empty()) first_fault = "malformed " + bad;
         for (const TextFile& file : kCorpus) {
             if (named_.contains(file.name)) continue;
@@ -126,7 +126,7 @@ private:
                 first_fault = std::string("changed ") + file.name;
             }
         }
-        if (state->params.file_count > 30 || state->params.word_count > 30) first_fault = "list overflow";
+        if (state->search.file_count > 30 || state->search.word_count > 30) first_fault = "list overflow";
         if (!first_fault.empty()) first_fault += " after " + std::to_string(reads) + " reads";
     }
 

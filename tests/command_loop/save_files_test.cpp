@@ -1,6 +1,8 @@
 // The N command's two line reads and the R command's append of LOOK.AT to the save file.
 #include "command_loop/save_files.hpp"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/file.hpp"
@@ -48,18 +50,17 @@ TEST_F(NameSaveFilesTest, NamesFromLineReads) {
         ScriptedConsole console(c.input);
         RunState state;
         name_save_files(console, state);
-        EXPECT_EQ(state.names.save_file.view(), c.save_file);
-        EXPECT_EQ(state.names.note_file.view(), c.note_file);
+        EXPECT_EQ(state.save_file.view(), c.save_file);
+        EXPECT_EQ(state.search.names.note_file.view(), c.note_file);
         EXPECT_EQ(console.unread(), c.left_unread);
         EXPECT_BYTES(kPrompts, console.output());
     }
 }
 
-TEST_F(NameSaveFilesTest, AnswersGoThroughTheInputLineBuffer) {
+TEST_F(NameSaveFilesTest, NamingTouchesNoFile) {
     ScriptedConsole console("first.sav\n  second.not  \n");
     RunState state;
     name_save_files(console, state);
-    EXPECT_EQ(state.input_line.view(), "  second.not  ");
     // Naming touches no file.
     EXPECT_FALSE(exists("first.sav"));
     EXPECT_FALSE(exists("second.not"));
@@ -69,8 +70,8 @@ TEST_F(NameSaveFilesTest, EndOfInputAtAPromptUnwinds) {
     ScriptedConsole console("only.sav\n");
     RunState state;
     EXPECT_THROW(name_save_files(console, state), EndOfInput);
-    EXPECT_EQ(state.names.save_file.view(), "only.sav");
-    EXPECT_EQ(state.names.note_file.view(), "$AVE-1T.---");
+    EXPECT_EQ(state.save_file.view(), "only.sav");
+    EXPECT_EQ(state.search.names.note_file.view(), "$AVE-1T.---");
 }
 
 class ArchiveTest : public testing::TempDirTest {
@@ -93,7 +94,7 @@ TEST_F(ArchiveTest, ArchivingTwiceAppendsTheResultTextTwice) {
 
 TEST_F(ArchiveTest, CopyKeepsLineEndsAndStopsAtCtrlZ) {
     write_file("LOOK.AT", bytes("61 0d 0a 62 0d 63 0a 1a 74 61 69 6c 0d 0a"));
-    state.names.save_file.assign("subject.sav");
+    state.save_file.assign("subject.sav");
     EXPECT_TRUE(archive_result(console, state));
     EXPECT_BYTES(bytes("61 0d 0a 62 0d 63 0d 0a"), read_file("subject.sav"));
 }
@@ -117,7 +118,7 @@ TEST_F(ArchiveTest, MissingResultTextIsNothingToSave) {
 
 TEST_F(ArchiveTest, SaveFileThatCannotBeCreated) {
     write_file("LOOK.AT", "kept.\r\n");
-    state.names.save_file.assign("missing-directory/subject.sav");
+    state.save_file.assign("missing-directory/subject.sav");
     EXPECT_FALSE(archive_result(console, state));
     EXPECT_BYTES("unable to open save file\n", console.output());
     EXPECT_EQ(console.pauses(), 1);
@@ -130,6 +131,25 @@ TEST_F(ArchiveTest, WriteErrorIsReportedInsteadOfDone) {
     EXPECT_FALSE(archive_result(console, state));
     EXPECT_BYTES("archive failed: save file not written in full\n", console.output());
     EXPECT_EQ(console.pauses(), 1);
+}
+
+// The save file named as the result text, under any case, through a path or a link: reading
+// LOOK.AT while appending to it doubled it (and past one buffer of it never ended). The archive
+// says so in one line and copies nothing; the loop then redraws the menu.
+TEST_F(ArchiveTest, ASaveFileThatIsTheResultTextIsRefused) {
+    std::string result = "The cat sat.\r\n\r\n";
+    for (int i = 0; i < 600; ++i) result += "A dog ran.\r\n";
+    for (const char* name : {"LOOK.AT", "look.at", "./LOOK.AT", "LINK.AT"}) {
+        write_file("LOOK.AT", result);
+        ASSERT_EQ(::link("LOOK.AT", "LINK.AT"), 0);
+        ScriptedConsole console;
+        state.save_file.assign(name);
+        EXPECT_FALSE(archive_result(console, state)) << name;
+        EXPECT_BYTES("save file is the result file: nothing archived\n", console.output()) << name;
+        EXPECT_EQ(console.pauses(), 1) << name;
+        EXPECT_BYTES(result, read_file("LOOK.AT")) << name;
+        ASSERT_EQ(::unlink("LINK.AT"), 0);
+    }
 }
 
 }  // namespace

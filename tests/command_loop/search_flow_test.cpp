@@ -20,11 +20,11 @@ protected:
         testing::TempDirTest::SetUp();
         write_file("A.TXT", "The cat sat. A dog ran.\r\nThe cat ate fish.");
         write_file("B.TXT", "Fish. My fish swam.");
-        state_.params.words[0].assign("cat");
-        state_.params.word_count = 1;
-        state_.params.files[0].assign("A.TXT");
-        state_.params.files[1].assign("B.TXT");
-        state_.params.file_count = 2;
+        state_.search.words[0].assign("cat");
+        state_.search.word_count = 1;
+        state_.search.files[0].assign("A.TXT");
+        state_.search.files[1].assign("B.TXT");
+        state_.search.file_count = 2;
     }
     RunState state_;
 };
@@ -37,9 +37,9 @@ TEST_F(SearchFlow, UseResultsThenWordSearchLooksInLookAt) {
     EXPECT_BYTES("The cat sat.\r\n  The cat ate fish.\r\n\r\n", read_file("LOOK.AT"));
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT 17 83 \r\n LOOK.LAS 0 83 \r\n LOOK.LAS c 83 \r\n",
                  read_file("$AVE-1T.---"));
-    EXPECT_EQ(state_.params.file_count, 1);
-    EXPECT_STREQ(state_.params.files[0].c_str(), "LOOK.AT");
-    EXPECT_FALSE(state_.params.use_results);
+    EXPECT_EQ(state_.search.file_count, 1);
+    EXPECT_STREQ(state_.search.files[0].c_str(), "LOOK.AT");
+    EXPECT_FALSE(state_.search.use_results);
     EXPECT_FALSE(testing::exists("look.hsh"));
 }
 
@@ -51,9 +51,9 @@ TEST_F(SearchFlow, UseResultsThenCrossSearchAsksNothing) {
     EXPECT_NE(console.output().find("known(1)"), std::string::npos);
     EXPECT_BYTES("The cat sat.\r\n The cat ate fish.\r\n\r\n My fish swam.\r\n", read_file("LOOK.AT"));
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT 17 83 \r\n B.TXT 5 a4 \r\n", read_file("$AVE-1T.---"));
-    EXPECT_STREQ(state_.names.cross_index.c_str(), "$T-E-M-P.HSH");
-    EXPECT_STREQ(state_.names.cross_file.c_str(), " ");
-    EXPECT_FALSE(state_.params.use_results);
+    EXPECT_STREQ(state_.search.names.cross_index.c_str(), "$T-E-M-P.HSH");
+    EXPECT_STREQ(state_.search.names.cross_file.c_str(), " ");
+    EXPECT_FALSE(state_.search.use_results);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ public:
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override {
-        for (const FileEntry* name : {&state_.names.note_file, &state_.names.save_file}) {
+        for (const FileName* name : {&state_.search.names.note_file, &state_.save_file}) {
             if (name->view() != "$AVE-1T.---" && name->view() != "$AVE-1T.TMP") {
                 names_in_use += ' ';
                 names_in_use += name->view();

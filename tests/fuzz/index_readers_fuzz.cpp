@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::enter_scratch_directory();
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::write_bytes("X.HSH", data);
-    fuzz::FuzzConsole console({});   // what the readers print is not looked at
     index::ScanState state;
     index::SignatureMap map{};
 
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (auto& w : wanted) {
         f.seek(0);
         std::size_t calls = 0;
-        while (index::scan_index(console, state, map, f, w[0], w[1]) >= 0) {
+        while (index::scan_index(state, map, f, w[0], w[1]) >= 0) {
             fuzz::check(++calls <= size, "every hit moves the scan on");
         }
     }

@@ -85,16 +85,21 @@ std::vector<Sentence> parse(std::string_view index) {
 
 }  // namespace
 
+// Whether the map holds the signature's bit; letters A to Z only, as the map is kept.
+bool has_signature(const index::SignatureMap& map, unsigned char first, unsigned char sig) {
+    if (!index::has_letter_row(first)) return false;
+    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size > 4096) return 0;
     fuzz::enter_scratch_directory();
     std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::write_bytes("T.TXT", data);
-    fuzz::FuzzConsole console({});   // what the readers print is not looked at
     File text, index;
     fuzz::check(text.open("T.TXT", FileMode::read, FileKind::text), "open text");
     fuzz::check(index.open("T.HSH", FileMode::write, FileKind::binary), "create index");
-    File reopened = index::index_text_file(console, text, index, "T.HSH");
+    File reopened = std::move(index::index_text_file(text, index, "T.HSH").index);
     fuzz::check(reopened.is_open(), "index reopened");
 
     std::vector<Sentence> sentences = parse(fuzz::read_bytes("T.HSH"));
@@ -107,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             reopened.seek(0);
             bool found = false;
             for (int calls = 0; calls < 10000; ++calls) {
-                std::int32_t at = index::scan_index(console, state, map, reopened, first, sig);
+                std::int32_t at = index::scan_index(state, map, reopened, first, sig);
                 if (at < 0) break;
                 if (at == s.offset) {
                     found = true;
@@ -115,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
             }
             fuzz::check(found, "scan finds every pair at its sentence");
-            fuzz::check(index::has_signature(map, first, sig), "hit collected into the map");
+            fuzz::check(has_signature(map, first, sig), "hit collected into the map");
         }
     }
     return 0;

@@ -18,14 +18,17 @@ using mirdan::testing::ScriptedConsole;
 
 class IndexWriterTest : public mirdan::testing::TempDirTest {
 protected:
-    // Indexes text saved as T.TXT into T.HSH; returns the reopened index.
+    // Indexes text saved as T.TXT into T.HSH; returns the reopened index and shows on the
+    // console what the build leaves for the user.
     File index_text(ScriptedConsole& console, const std::string& text) {
         mirdan::testing::write_file("T.TXT", text);
         File in;
         File out;
         EXPECT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
         EXPECT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
-        return index_text_file(console, in, out, "T.HSH");
+        IndexBuild build = index_text_file(in, out, "T.HSH");
+        console.write(build_notes(build, "T.TXT", "T.HSH"));
+        return std::move(build.index);
     }
 };
 
@@ -121,8 +124,7 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
     ScriptedConsole console;
     for (std::size_t length = 1; length <= 20; ++length) {
         std::string word = letters.substr(0, length);
-        std::string upper = word;
-        unsigned char sig = search_word_signature(console, upper.data());
+        unsigned char sig = search_word_signature(word).byte;
         for (std::size_t place = 0; place < 72; ++place) {
             SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(place));
             std::string text = std::string(place, ' ') + word + ".";
@@ -139,7 +141,7 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
 TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
     char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
     ScriptedConsole console;
-    unsigned char sig = search_word_signature(console, word);
+    unsigned char sig = search_word_signature(word).byte;
     File index = index_text(console, std::string(word) + ".");
     ASSERT_TRUE(index.is_open());
     std::string expected = bytes("00 00000000 41") + std::string(1, static_cast<char>(sig)) +
@@ -172,6 +174,32 @@ TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
         EXPECT_EQ(console.output(), "unable to write T.HSH\n");
         mirdan::fault::clear();
     }
+}
+
+// A text that grows while it is indexed (a log being written, say) is indexed as it was when
+// opened: the build ends, and its offsets are those of the bytes it read. Past a block, too.
+TEST_F(IndexWriterTest, OnlyTheBytesTheTextHeldWhenOpenedAreIndexed) {
+    std::string start;
+    for (int i = 0; i < 5000; ++i) start += "Cats run. ";   // 50,000 bytes: more than a block
+    mirdan::testing::write_file("T.TXT", start);
+    File in;
+    ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
+    {
+        File more;
+        ASSERT_TRUE(more.open("T.TXT", FileMode::append, FileKind::binary));
+        more.write(std::string(100000, 'x') + " Dogs sat. ");
+    }
+    AtomicFile out;
+    ASSERT_TRUE(out.open("T.HSH", FileKind::binary));
+    IndexBuild build = index_text_file(in, out, "T.HSH");
+    ASSERT_TRUE(build.index.is_open());
+    std::string expected = bytes("00 00000000");
+    for (int i = 1; i <= 5000; ++i) {
+        expected += bytes("43b4 5253 00") + std::string(1, static_cast<char>((10 * i - 1) & 0xff)) +
+                    std::string(1, static_cast<char>(((10 * i - 1) >> 8) & 0xff)) + bytes("0000");
+    }
+    expected += bytes("00 ffffffff");
+    EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
 }
 
 }  // namespace

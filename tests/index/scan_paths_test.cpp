@@ -13,7 +13,6 @@
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
 #include "platform/file.hpp"
-#include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
@@ -248,7 +247,7 @@ class ScanPaths : public mirdan::testing::TempDirTest {
 protected:
     // Every call of the scan goes through here.
     std::int32_t scan(ScanState& state, SignatureMap& map, File& index, Sought s) {
-        return scan_index(console_, state, map, index, s.first, s.sig);
+        return scan_index(state, map, index, s.first, s.sig);
     }
 
     // Scans for each sought pair in turn, from the index's start, until the scan has read the
@@ -275,7 +274,9 @@ protected:
                 if (index.tell() != static_cast<std::int64_t>(p))
                     return failure() << "left the index at " << index.tell() << ", not " << p;
                 if (map != expected_map) return failure() << "signature map differs";
-                if (state.ring != expected_state.ring || state.ring_position != expected_state.ring_position)
+                // The ring position counts modulo 16: it is reduced before each store.
+                if (state.ring != expected_state.ring ||
+                    state.ring_position % 16 != expected_state.ring_position % 16)
                     return failure() << "ring differs";
                 if (state.sentence_start != expected_state.sentence_start)
                     return failure() << "sentence start " << state.sentence_start << ", not "
@@ -285,9 +286,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-private:
-    mirdan::testing::ScriptedConsole console_;
 };
 
 TEST_F(ScanPaths, EveryPathReadsTheRecordsAsTheByteWiseReadingDoes) {

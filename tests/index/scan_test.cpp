@@ -8,7 +8,6 @@
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
 #include "platform/file.hpp"
-#include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
@@ -16,7 +15,6 @@ namespace {
 
 using mirdan::testing::bytes;
 using mirdan::testing::read_file;
-using mirdan::testing::ScriptedConsole;
 using mirdan::testing::write_file;
 
 // "Cat cat ran. Dog cat." as indexed: cat twice in the first sentence, once in the second.
@@ -32,10 +30,9 @@ protected:
         return index;
     }
     std::int32_t scan(File& index, unsigned char first, unsigned char sig) {
-        return scan_index(console, state, signatures, index, first, sig);
+        return scan_index(state, signatures, index, first, sig);
     }
 
-    ScriptedConsole console;
     ScanState state;
     SignatureMap signatures{};
 };
@@ -48,7 +45,6 @@ TEST_F(ScanTest, PairTwiceInOneSentenceIsReturnedTwiceThenLaterSentences) {
     EXPECT_EQ(scan(index, 0x43, 0x83), 12);
     EXPECT_EQ(scan(index, 0x43, 0x83), -1);
     EXPECT_EQ(index.tell(), static_cast<std::int64_t>(kTwoCats.size()));
-    EXPECT_EQ(console.output(), std::string(8, '\n'));
 }
 
 TEST_F(ScanTest, HitAddsThatSentencesSignaturesOnly) {
@@ -64,6 +60,54 @@ TEST_F(ScanTest, HitAddsThatSentencesSignaturesOnly) {
     set_signature_bit(expected, 0x44, 0xa3);
     EXPECT_EQ(signatures, expected);
     EXPECT_EQ(state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16], 12);
+}
+
+// Every further hit in one sentence finds its signatures collected at the first: a scan that
+// collected the rest of the sentence again at each hit cost the square of a sentence's length.
+// The map is emptied between the calls, so that a collection made again shows.
+TEST_F(ScanTest, AHitInTheSentenceOfTheLastHitCollectsNothingAgain) {
+    // "Cat ran cat dog cat. Cat." as indexed.
+    const std::string index_bytes =
+        bytes("00 00000000 4383 5213 4383 44a3 4383 00 14000000 4383 00 19000000 00 ffffffff");
+    File index = open_index(index_bytes);
+    SignatureMap sentence{};
+    set_signature_bit(sentence, 0x43, 0x83);
+    set_signature_bit(sentence, 0x52, 0x13);
+    set_signature_bit(sentence, 0x44, 0xa3);
+    ASSERT_EQ(scan(index, 0x43, 0x83), 0);
+    EXPECT_EQ(signatures, sentence);
+    for (int again = 0; again < 2; ++again) {
+        signatures = SignatureMap{};
+        ASSERT_EQ(scan(index, 0x43, 0x83), 0);
+        EXPECT_EQ(signatures, SignatureMap{}) << again;
+    }
+    ASSERT_EQ(scan(index, 0x43, 0x83), 0x14);   // past a marker: the next sentence is collected
+    SignatureMap cat{};
+    set_signature_bit(cat, 0x43, 0x83);
+    EXPECT_EQ(signatures, cat);
+
+    // A scan started afresh collects its first hit again.
+    signatures = SignatureMap{};
+    ASSERT_TRUE(index.seek(0));
+    ASSERT_EQ(scan(index, 0x44, 0xa3), 0);
+    EXPECT_EQ(signatures, sentence);
+}
+
+// The last hit of one index says nothing of another: a sentence of a second index that starts
+// at the very offset where the last hit in the first ended is collected.
+TEST_F(ScanTest, AScanOfAnotherIndexCollectsThoughItsSentenceStartsWhereTheLastHitEnded) {
+    File first = open_index(bytes("00 00000000 4383 4383 4383 4383 4383 00 ffffffff"));
+    ASSERT_EQ(scan(first, 0x43, 0x83), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(scan(first, 0x43, 0x83), 0);
+    ASSERT_EQ(first.tell(), 15);
+    write_file("U.HSH", bytes("00 00000000 00 01000000 00 02000000 5213 00 ffffffff"));
+    File second;
+    ASSERT_TRUE(second.open("U.HSH", FileMode::read, FileKind::binary));
+    signatures = SignatureMap{};
+    ASSERT_EQ(scan_index(state, signatures, second, 0x52, 0x13), 2);
+    SignatureMap ran{};
+    set_signature_bit(ran, 0x52, 0x13);
+    EXPECT_EQ(signatures, ran);
 }
 
 TEST_F(ScanTest, MissingPairReturnsMinusOneAfterTheEndMarker) {
@@ -125,7 +169,6 @@ TEST_F(ScanTest, AddSentenceSignaturesStopsAtMarkerOrEnd) {
 
 class ResultsIndexTest : public mirdan::testing::TempDirTest {
 protected:
-    ScriptedConsole console;
     SignatureMap signatures{};
     SignatureMap associations = [] {
         SignatureMap map;
@@ -141,10 +184,10 @@ TEST_F(ResultsIndexTest, PairsSortedOnceEachWithoutShortLengthNibbles) {
     };
     for (const auto& p : pairs) set_signature_bit(signatures, p[0], p[1]);
     SignatureMap before = signatures;
-    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
+              ResultsIndexOutcome::written);
     EXPECT_BYTES(bytes("41f3 4213 4273 4274 4393 439f 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
     EXPECT_EQ(signatures, before);
-    EXPECT_EQ(console.output(), "");
 }
 
 TEST_F(ResultsIndexTest, AssociationMapFiltersWholeWordsOnly) {
@@ -154,7 +197,7 @@ TEST_F(ResultsIndexTest, AssociationMapFiltersWholeWordsOnly) {
     set_signature_bit(signatures, 0x5a, 0x45);
     associations[(0x42 - 0x40) * 16 + 7] = 0;        // no B with sum nibble 7
     associations[(0x5a - 0x40) * 16 + 4] = 0x0001;   // any bit lets the whole word through
-    write_results_index(console, signatures, associations, "R.HSH");
+    write_results_index(signatures, associations, "R.HSH");
     EXPECT_BYTES(bytes("4283 5a45 00 ffffffff"), read_file("R.HSH"));
 }
 
@@ -163,18 +206,18 @@ TEST_F(ResultsIndexTest, SentencesOfShortWordsOnlyGiveJustTheEndMarker) {
     File text, out;
     ASSERT_TRUE(text.open("T.TXT", FileMode::read, FileKind::text));
     ASSERT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
-    File index = index_text_file(console, text, out, "T.HSH");
+    File index = std::move(index_text_file(text, out, "T.HSH").index);
     ScanState state;
-    EXPECT_EQ(scan_index(console, state, signatures, index, 0x4f, 0x72), 0);   // OX
-    EXPECT_EQ(scan_index(console, state, signatures, index, 0x48, 0x12), 9);   // HI
-    write_results_index(console, signatures, associations, "$T-E-M-P.HSH");
+    EXPECT_EQ(scan_index(state, signatures, index, 0x4f, 0x72), 0);   // OX
+    EXPECT_EQ(scan_index(state, signatures, index, 0x48, 0x12), 9);   // HI
+    write_results_index(signatures, associations, "$T-E-M-P.HSH");
     EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
 }
 
 TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {
     set_signature_bit(signatures, 0x42, 0x73);
-    write_results_index(console, signatures, associations, "missing/R.HSH");
-    EXPECT_EQ(console.output(), "unable to open missing/R.HSH\n");
+    EXPECT_EQ(write_results_index(signatures, associations, "missing/R.HSH"),
+              ResultsIndexOutcome::uncreatable);
     EXPECT_FALSE(mirdan::testing::exists("missing/R.HSH"));
 }
 

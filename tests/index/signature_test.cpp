@@ -7,12 +7,10 @@
 #include "index/character_class.hpp"
 #include "index/index_name.hpp"
 #include "index/signature.hpp"
-#include "support/scripted_console.hpp"
 
 namespace mirdan::index {
 namespace {
 
-using mirdan::testing::ScriptedConsole;
 
 TEST(CharacterClass, OnlyAsciiLettersAreLetters) {
     for (int c = 0; c < 256; ++c) {
@@ -66,27 +64,27 @@ const SignatureCase kSignatureCases[] = {
 
 TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
     for (const SignatureCase& c : kSignatureCases) {
-        ScriptedConsole console;
+        Signature signature = search_word_signature(c.word);
+        EXPECT_EQ(signature.byte, c.sig) << c.word;
+        EXPECT_EQ(signature.first, static_cast<unsigned char>(c.upper[0])) << c.word;
         char word[32];
         std::strcpy(word, c.word);
-        EXPECT_EQ(search_word_signature(console, word), c.sig) << c.word;
+        upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
-        EXPECT_EQ(console.output(), "\n\n");
-        // Once more on the upper-cased entry: the same byte, the entry unchanged.
-        EXPECT_EQ(search_word_signature(console, word), c.sig) << c.word;
+        // Once more on the upper-cased entry: the same signature, the entry unchanged.
+        EXPECT_EQ(search_word_signature(word).byte, c.sig) << c.word;
+        upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
     }
 }
 
 TEST(SearchWordSignature, AgreesWithTheWriterRuleForLetterWords) {
-    char word[] = "Internationalization";
-    ScriptedConsole console;
     unsigned sum = 0;
     for (char c : std::string("INTERNATIONALIZATION")) sum += static_cast<unsigned char>(c);
-    EXPECT_EQ(search_word_signature(console, word), signature_byte(20, sum));
+    EXPECT_EQ(search_word_signature("Internationalization").byte, signature_byte(20, sum));
 }
 
-TEST(IndexName, StemOfAtMostTenCharactersThenHsh) {
+TEST(IndexName, StemOfAtMostTenCharactersOfTheLastPartThenHsh) {
     struct Case { const char* text; const char* index; };
     const Case cases[] = {
         {"REPORT.TXT", "REPORT.HSH"},
@@ -98,6 +96,18 @@ TEST(IndexName, StemOfAtMostTenCharactersThenHsh) {
         {"a.b.c", "a.HSH"},
         {".txt", ".HSH"},
         {"", ".HSH"},
+        // A name with a directory part: the rule on its last part, the index beside the text.
+        {"texts/BEES.TXT", "texts/BEES.HSH"},
+        {"./A.TXT", "./A.HSH"},
+        {"../t/notes.v1.txt", "../t/notes.HSH"},
+        {"no-such-dir/pets.txt", "no-such-dir/pets.HSH"},
+        {"a.b/c", "a.b/c.HSH"},
+        {"dir/verylongname.txt", "dir/verylongna.HSH"},
+        {"/dev/zero", "/dev/zero.HSH"},
+        {"t/A.TXT", "t/A.HSH"},   // as the whole-name rule gave it
+        {"dir/", "dir/.HSH"},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w.HSH"},   // 49 characters give 53
     };
     for (const Case& c : cases) EXPECT_STREQ(index_name(c.text).c_str(), c.index) << c.text;
 }

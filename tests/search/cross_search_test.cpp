@@ -27,7 +27,7 @@ class CrossSearch : public SearchTest {
 protected:
     int run(ScriptedConsole& console) {
         try {
-            cross_search(console, state_);
+            cross_search(console, state_, associations_);
         } catch (const ProgramExit& e) {
             return e.status();
         }
@@ -44,7 +44,7 @@ TEST_F(CrossSearch, CrossFileWordsInEveryListedFile) {
     add_file("A.TXT");
     add_file("B.TXT");
     ScriptedConsole earlier;
-    state_.params.known.check(earlier, 0);                        // kept from an earlier search
+    state_.known.check(earlier, 0);                        // kept from an earlier search
     index::set_signature_bit(state_.signature_map, 'Z', 0x55);   // so is the map
 
     ScriptedConsole console("X.TXT\nys");
@@ -66,7 +66,6 @@ TEST_F(CrossSearch, CrossFileWordsInEveryListedFile) {
     EXPECT_BYTES(bytes("44a3 5213 5383 5a55 00 ffffffff"), read_file("$T-E-M-P.HSH"));
     EXPECT_STREQ(state_.names.cross_file.c_str(), "X.TXT");
     EXPECT_STREQ(state_.names.cross_index.c_str(), "X.HSH");
-    EXPECT_STREQ(state_.input_line.c_str(), "X.TXT");
 }
 
 TEST_F(CrossSearch, NamingTheCrossFile) {
@@ -92,7 +91,7 @@ TEST_F(CrossSearch, NamingTheCrossFile) {
             std::filesystem::remove(name);
         }
         write_file("X.TXT", "A dog ran.");
-        state_ = RunState{};
+        state_ = SearchState{};
 
         ScriptedConsole console(c.input);
         EXPECT_EQ(run(console), 0);
@@ -129,7 +128,7 @@ TEST_F(CrossSearch, AbortStopsTheCrossSearch) {
     write_file("X.TXT", "A dog ran.");
     add_file("A.TXT");
     add_file("B.TXT");
-    state_.params.use_results = false;
+    state_.use_results = false;
 
     ScriptedConsole console("X.TXT\na");
     EXPECT_EQ(run(console), 0);
@@ -148,13 +147,13 @@ TEST_F(CrossSearch, UseResultsAfterAWordSearch) {
     add_file("A.TXT");
     automatic();
     ScriptedConsole console;
-    word_search(console, state_);   // shows 0 and 0x17; results CAT SAT ATE FISH
+    word_search(console, state_, associations_);   // shows 0 and 0x17; results CAT SAT ATE FISH
     const std::string after_word_search = read_file("LOOK.AT");
     console.take_output();
 
     add_file("B.TXT");
     state_.names.cross_index.assign(kResultsIndexName);
-    state_.params.use_results = true;
+    state_.use_results = true;
     EXPECT_EQ(run(console), 0);
 
     // Cross signatures in results order: ATE, CAT, FISH, SAT.
@@ -170,7 +169,7 @@ TEST_F(CrossSearch, UseResultsAfterAWordSearch) {
                  console.output());
     EXPECT_BYTES(after_word_search + " My fish swam.\r\n", read_file("LOOK.AT"));
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT 17 83 \r\n B.TXT 5 a4 \r\n", read_file("$AVE-1T.---"));
-    EXPECT_FALSE(state_.params.use_results);
+    EXPECT_FALSE(state_.use_results);
     EXPECT_STREQ(state_.names.cross_file.c_str(), " ");
 }
 
@@ -189,11 +188,11 @@ TEST_F(CrossSearch, DamagedResultsIndexEndsItsRecordsQuietly) {
         SCOPED_TRACE(c.name);
         write_file("A.TXT", kTextA);
         write_file("$T-E-M-P.HSH", c.index);
-        state_ = RunState{};
+        state_ = SearchState{};
         add_file("A.TXT");
         automatic();
         state_.names.cross_index.assign(kResultsIndexName);
-        state_.params.use_results = true;
+        state_.use_results = true;
 
         ScriptedConsole console;
         EXPECT_EQ(run(console), 0);
@@ -220,11 +219,11 @@ TEST_F(CrossSearch, FilesThatCannotBeOpenedEndTheProgram) {
         if (std::string_view(c.name) == "listed index cannot be created") {
             write_file("NOPE.TXT", "A dog ran.");
         }
-        state_ = RunState{};
+        state_ = SearchState{};
         add_file("NOPE.TXT");
         if (c.use_results) {
             state_.names.cross_index.assign(kResultsIndexName);
-            state_.params.use_results = true;
+            state_.use_results = true;
         }
 
         ScriptedConsole console("X.TXT\n");

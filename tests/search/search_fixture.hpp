@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "command_loop/run_state.hpp"
+#include "index/signature_map.hpp"
 #include "platform/format.hpp"
+#include "search/search_state.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
@@ -15,14 +16,19 @@ namespace mirdan::search {
 class SearchTest : public testing::TempDirTest {
 protected:
     void add_word(std::string_view word) {
-        state_.params.words[static_cast<std::size_t>(state_.params.word_count++)].assign(word);
+        state_.words[static_cast<std::size_t>(state_.word_count++)].assign(word);
     }
     void add_file(std::string_view name) {
-        state_.params.files[static_cast<std::size_t>(state_.params.file_count++)].assign(name);
+        state_.files[static_cast<std::size_t>(state_.file_count++)].assign(name);
     }
-    void automatic() { state_.params.review_mode = ReviewMode::automatic; }
+    void automatic() { state_.review_mode = ReviewMode::automatic; }
 
-    RunState state_;
+    SearchState state_;
+    index::SignatureMap associations_ = [] {   // every signature allowed, as at start
+        index::SignatureMap all;
+        index::fill_map_words(all.data(), all.size(), 0xFFFF);
+        return all;
+    }();
 };
 
 inline const std::string kPrompt =

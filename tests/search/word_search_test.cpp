@@ -35,10 +35,10 @@ TEST_F(WordSearch, ManualSearchWithYesSkipAndAnUnknownKey) {
     add_word("cat");
     add_file("A.TXT");
     ScriptedConsole earlier;
-    state_.params.known.check(earlier, 0);   // shown by an earlier search
+    state_.known.check(earlier, 0);   // shown by an earlier search
 
     ScriptedConsole console("xys");
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") + kPrompt +
                      "x" + kPrompt + "y" + kWordScan + shown("A.TXT", 0x17, " The cat ate fish.") +
@@ -51,7 +51,7 @@ TEST_F(WordSearch, ManualSearchWithYesSkipAndAnUnknownKey) {
     EXPECT_BYTES(bytes("41a3 4383 46a4 5383 00 ffffffff"), read_file("$T-E-M-P.HSH"));
     EXPECT_FALSE(exists("$TEMP$.$-$"));
     EXPECT_FALSE(exists("look.hsh"));
-    EXPECT_STREQ(state_.params.words[0].c_str(), "CAT");
+    EXPECT_STREQ(state_.words[0].c_str(), "CAT");
 }
 
 TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
@@ -64,7 +64,7 @@ TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
     automatic();
 
     ScriptedConsole console;
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") + kWordScan +
                      shown("A.TXT", 0x17, " The cat ate fish.") + kWordScan + kEndShown +
@@ -90,7 +90,7 @@ TEST_F(WordSearch, ASentenceFoundTwiceOrByTwoWordsIsOfferedOnce) {
     automatic();
 
     ScriptedConsole console;
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat saw a cat.") +
                      kWordScan + "known(1)" + kWordScan + kEndShown +
@@ -108,10 +108,10 @@ TEST_F(WordSearch, AbortOnTheFirstHitKeepsItAndRunsTheEnd) {
     add_word("dog");
     add_file("A.TXT");
     add_file("B.TXT");
-    state_.params.use_results = false;
+    state_.use_results = false;
 
     ScriptedConsole console("ay");
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") + kPrompt + "a",
                  console.output());
@@ -120,6 +120,15 @@ TEST_F(WordSearch, AbortOnTheFirstHitKeepsItAndRunsTheEnd) {
     EXPECT_BYTES(" A.TXT 0 83 \r\n", read_file("$AVE-1T.---"));
     EXPECT_FALSE(exists("B.HSH"));
     EXPECT_BYTES(bytes("4383 5383 00 ffffffff"), read_file("$T-E-M-P.HSH"));
+}
+
+TEST_F(WordSearch, AResultsIndexThatCannotBeCreatedIsNamedAndTheSearchEnds) {
+    ASSERT_TRUE(std::filesystem::create_directory("$T-E-M-P.HSH"));
+    ScriptedConsole console;
+    word_search(console, state_, associations_);
+    EXPECT_BYTES("unable to open $T-E-M-P.HSH\n", console.output());
+    EXPECT_EQ(console.pauses(), 0);
+    EXPECT_TRUE(exists("LOOK.AT"));
 }
 
 TEST_F(WordSearch, NothingToSearchStillRunsTheEnd) {
@@ -131,16 +140,16 @@ TEST_F(WordSearch, NothingToSearchStillRunsTheEnd) {
     };
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        state_ = RunState{};
+        state_ = SearchState{};
         std::filesystem::remove("LOOK.AT");
         write_file("LOOK.LAS", "older\r\n");
         if (c.old_result) write_file("LOOK.AT", "previous\r\n");
         if (c.word) add_word("cat");
         if (c.file) add_file("A.TXT");   // missing, and never opened
-        state_.params.use_results = false;
+        state_.use_results = false;
 
         ScriptedConsole console;
-        word_search(console, state_);
+        word_search(console, state_, associations_);
 
         EXPECT_BYTES("", console.output());
         EXPECT_TRUE(exists("LOOK.AT"));
@@ -161,10 +170,10 @@ TEST_F(WordSearch, UsingTheResultsSearchesLookAtUnderANewIndex) {
     add_file("A.TXT");
     add_file("B.TXT");
     automatic();
-    state_.params.use_results = true;
+    state_.use_results = true;
 
     ScriptedConsole console;
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     EXPECT_BYTES(pass("LOOK.AT", "dog") + kWordScan + shown("LOOK.AT", 0xc, "  A dog ran.") +
                      kWordScan + kEndShown,
@@ -173,10 +182,10 @@ TEST_F(WordSearch, UsingTheResultsSearchesLookAtUnderANewIndex) {
     EXPECT_BYTES("  A dog ran.\r\n\r\n", read_file("LOOK.AT"));
     EXPECT_BYTES("The cat sat.\r\n A dog ran.\r\n", read_file("LOOK.LAS"));
     EXPECT_FALSE(exists("look.hsh"));
-    EXPECT_EQ(state_.params.file_count, 1);
-    EXPECT_STREQ(state_.params.files[0].c_str(), "LOOK.AT");
-    EXPECT_STREQ(state_.params.files[1].c_str(), "B.TXT");
-    EXPECT_FALSE(state_.params.use_results);
+    EXPECT_EQ(state_.file_count, 1);
+    EXPECT_STREQ(state_.files[0].c_str(), "LOOK.AT");
+    EXPECT_STREQ(state_.files[1].c_str(), "B.TXT");
+    EXPECT_FALSE(state_.use_results);
 }
 
 TEST_F(WordSearch, FilesThatCannotBeOpenedEndTheProgram) {
@@ -199,15 +208,15 @@ TEST_F(WordSearch, FilesThatCannotBeOpenedEndTheProgram) {
         if (c.status == -2) write_file("NOPE.TXT", "The cat sat.");
         if (c.directory) std::filesystem::create_directory(c.directory);
         if (c.use_results) std::filesystem::remove("LOOK.AT");
-        state_ = RunState{};
+        state_ = SearchState{};
         add_word("cat");
         add_file("NOPE.TXT");
-        state_.params.use_results = c.use_results;
+        state_.use_results = c.use_results;
 
         ScriptedConsole console;
         int status = 0;
         try {
-            word_search(console, state_);
+            word_search(console, state_, associations_);
         } catch (const ProgramExit& e) {
             status = e.status();
         }
@@ -231,7 +240,7 @@ TEST_F(WordSearch, SentenceFormsInTheResultText) {
     automatic();
 
     ScriptedConsole console;
-    word_search(console, state_);
+    word_search(console, state_, associations_);
 
     // Cut after 500 characters and closed with a period; broken after the spaces at 69, then
     // every 66 bytes (the first line counts from 0, the later ones from 1).

@@ -70,11 +70,11 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
         write_file("$T-E-M-P.HSH", "old");
         std::remove("$AVE-1T.---");
         fault::fail_writes_after(c.fragment, c.budget);
-        state_.params.words[0].assign("cat");
-        state_.params.word_count = 1;
+        state_.words[0].assign("cat");
+        state_.word_count = 1;
 
         ScriptedConsole console;
-        word_search(console, state_);
+        word_search(console, state_, associations_);
         fault::clear();
 
         EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") +
@@ -85,7 +85,7 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
         expect_files(c, bytes("41a3 4383 46a4 5383 00 ffffffff"));
         EXPECT_BYTES("previous\r\n", read_file("LOOK.LAS"));
         EXPECT_FALSE(exists("$TEMP$.$-$"));
-        EXPECT_FALSE(state_.params.use_results);
+        EXPECT_FALSE(state_.use_results);
     }
 }
 
@@ -105,11 +105,11 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
         write_file("$T-E-M-P.HSH", "old");
         std::remove("$AVE-1T.---");
         write_file("X.TXT", "A dog ran.");   // the cross signatures DOG and RAN
-        state_.params.known.clear();
+        state_.known.clear();
         fault::fail_writes_after(c.fragment, c.budget);
 
         ScriptedConsole console("X.TXT\n");
-        cross_search(console, state_);
+        cross_search(console, state_, associations_);
         fault::clear();
 
         EXPECT_BYTES("\nenter crossfile name\n*" + kCrossScan + shown("A.TXT", 0xc, " A dog ran.") +
@@ -124,12 +124,12 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
 // A sentence index built by the search that cannot be written in full is removed, named once,
 // and ends the search as an index that cannot be opened does.
 TEST_F(SearchWriteFault, SentenceIndexThatCannotBeWrittenEndsTheSearchInOneLine) {
-    state_.params.words[0].assign("cat");
-    state_.params.word_count = 1;
+    state_.words[0].assign("cat");
+    state_.word_count = 1;
     fault::fail_writes_after("A.HSH", 6);
     ScriptedConsole console;
     try {
-        word_search(console, state_);
+        word_search(console, state_, associations_);
         ADD_FAILURE() << "the search went on";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.status(), -2);

@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "index/hash_command.hpp"
+#include "command_loop/hash_command.hpp"
+#include "command_loop/save_files.hpp"
 #include "platform/file.hpp"
 #include "platform/program_exit.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan::index {
+namespace mirdan {
 namespace {
 
 using mirdan::testing::bytes;
@@ -82,7 +83,7 @@ TEST_F(HashCommandTest, WriteFaultMidIndexLeavesNoIndex) {
 
 TEST_F(HashCommandTest, BeginExtractCreatesOrEmptiesBothFiles) {
     ScriptedConsole console;
-    begin_extract(console, "LOOK.AT", "LOOK.LAS");
+    begin_extract(console, search::SearchFileNames{});
     EXPECT_TRUE(exists("LOOK.AT"));
     EXPECT_TRUE(exists("LOOK.LAS"));
     EXPECT_EQ(read_file("LOOK.AT"), "");
@@ -92,7 +93,7 @@ TEST_F(HashCommandTest, BeginExtractCreatesOrEmptiesBothFiles) {
     ASSERT_TRUE(mirdan::remove_file("LOOK.LAS"));
     write_file("look.at", "kept sentence.\r\n");
     write_file("look.las", "older sentence.\r\n");
-    begin_extract(console, "LOOK.AT", "LOOK.LAS");
+    begin_extract(console, search::SearchFileNames{});
     EXPECT_EQ(read_file("look.at"), "");
     EXPECT_EQ(read_file("look.las"), "");
     EXPECT_EQ(console.output(), " done           \r done           \r");
@@ -111,7 +112,7 @@ TEST_F(HashCommandTest, BeginExtractEndsTheProgramWhenAFileCannotBeCreated) {
         if (c.result_text_after) write_file("LOOK.AT", "text.\r\n");
         ScriptedConsole console;
         try {
-            begin_extract(console, "LOOK.AT", "LOOK.LAS");
+            begin_extract(console, search::SearchFileNames{});
             ADD_FAILURE() << "no program exit";
         } catch (const ProgramExit& e) {
             EXPECT_EQ(e.status(), 8);
@@ -125,4 +126,4 @@ TEST_F(HashCommandTest, BeginExtractEndsTheProgramWhenAFileCannotBeCreated) {
 }
 
 }  // namespace
-}  // namespace mirdan::index
+}  // namespace mirdan

@@ -1,0 +1,19 @@
+// The H command: the sentence index of one text file built afresh, replacing any index it had.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "search/search_state.hpp"
+
+namespace mirdan {
+
+// Asks for the text file with the file entry, into the entry just past the list (the file
+// count leaves it out), and rebuilds its index. True when done (" done           \r" written);
+// false after "unable to open %s" and three pauses, when the menu is to be redrawn.
+bool hash_command(Console& console, search::SearchState& state);
+
+// The rebuild itself, of the text named text_name: true when done, false as above.
+bool rehash_text_file(Console& console, std::string_view text_name);
+
+}  // namespace mirdan

@@ -1,0 +1,23 @@
+// The escape sequences the program writes, by name: the clear screen and the seven colours. The
+// commands write no other sequence, and nothing resets attributes but a colour. Only the
+// terminal console adds two, and only on a terminal: the cursor home after a clear, and the
+// reset on the way out.
+#pragma once
+
+#include <string_view>
+
+namespace mirdan::screen {
+
+inline constexpr std::string_view clear = "\x1b[2J";
+inline constexpr std::string_view red = "\x1b[31m";
+inline constexpr std::string_view green = "\x1b[32m";
+inline constexpr std::string_view yellow = "\x1b[33m";
+inline constexpr std::string_view blue = "\x1b[34m";
+inline constexpr std::string_view magenta = "\x1b[35m";
+inline constexpr std::string_view cyan = "\x1b[36m";
+inline constexpr std::string_view white = "\x1b[37m";
+
+inline constexpr std::string_view home = "\x1b[H";
+inline constexpr std::string_view reset = "\x1b[0m";
+
+}  // namespace mirdan::screen
