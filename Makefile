@@ -52,6 +52,7 @@ clean:
 # build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
 package: build-package/CMakeCache.txt
 	cmake --build build-package -j $(JOBS)
+	rm -f build-package/mirdan_*.deb   # one package in the folder: the one just built
 	cd build-package && cpack -G DEB
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
