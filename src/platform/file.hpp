@@ -98,6 +98,8 @@ public:
     bool sync();
 
 private:
+    friend class FileImage;   // maps the open file whole
+
     bool writing() const { return fd_ >= 0 && mode_ != FileMode::read; }
     void put_raw(unsigned char c) {
         if (len_ == kBufferSize) flush();

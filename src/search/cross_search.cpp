@@ -2,12 +2,16 @@
 // results index while the results are used) looked up in every listed file; appends to "LOOK.AT".
 #include "search/cross_search.hpp"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
+#include "index/index_walk.hpp"
 #include "index/scan.hpp"
 #include "platform/file.hpp"
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/words.hpp"
@@ -57,42 +61,106 @@ File open_cross_index(Console& console, const SearchState& state) {
     return open_sentence_index(console, cross, index_name);
 }
 
-// The next cross signature of the cross index: skips sentence markers; false at the end
-// marker or where the index ends, inside a record too.
-bool next_cross_signature(File& cross, unsigned char& first, unsigned char& sig) {
-    index::IndexRecord record;
-    while (index::read_index_record(cross, record)) {
-        if (record.kind == index::IndexRecord::Kind::end) return false;
-        if (record.kind == index::IndexRecord::Kind::marker) continue;
-        first = record.first;
-        sig = record.sig;
-        return true;
+// The cross signatures of a cross index image, as a reader from its start finds them: sentence
+// markers are skipped; the end marker or the end of the image, inside a record too, ends them.
+class CrossSignatures {
+public:
+    explicit CrossSignatures(std::span<const unsigned char> image) : image_(image) {}
+
+    bool next(index::Signature& pair) {
+        const std::size_t n = image_.size();
+        for (;;) {
+            if (p_ >= n) return false;
+            if (image_[p_] == index::kMarkerByte) {
+                if (n - p_ < index::kMarkerSize) return false;
+                if (index::decode_offset(image_.data() + p_ + 1) < 0) return false;
+                p_ += index::kMarkerSize;
+                continue;
+            }
+            if (n - p_ < index::kPairSize) return false;
+            pair = {image_[p_], image_[p_ + 1]};
+            p_ += index::kPairSize;
+            return true;
+        }
     }
-    return false;
+
+private:
+    std::span<const unsigned char> image_;
+    std::size_t p_ = 0;
+};
+
+bool same_pair(const index::Signature& a, const index::Signature& b) {
+    return a.first == b.first && a.byte == b.byte;
 }
 
-// Every cross signature in one listed file. Returns true after an abort.
-bool search_listed_file(Console& console, SearchState& state, std::string_view listed, File& cross,
-                        File& note, File& result) {
+// Every cross signature in one listed file, replayed from walks of its index that each find
+// up to IndexWalk::kSlots different signatures at once, taken in cross-index order. The values,
+// the signature map, the ring, the known checks and the screen come out as the passes with one
+// scan call per value give them. Returns true after an abort.
+bool search_listed_file(Console& console, SearchState& state, std::string_view listed,
+                        std::span<const unsigned char> cross, File& note, File& result,
+                        index::IndexWalk& walk) {
     File text = open_listed_file(console, listed, ExitStatus::cross_listed_file_unopened);
     index::IndexName index_name = index::index_name(listed);
     File index = open_sentence_index(console, text, index_name.view());
-    cross.seek(0);
-    unsigned char first = 0;
-    unsigned char sig = 0;
-    while (next_cross_signature(cross, first, sig)) {
+    FileImage index_image = FileImage::of(index);
+    FileImage text_image;
+    std::span<const unsigned char> text_bytes;
+    // A text that the search itself appends to (LOOK.AT listed) is read through its stream,
+    // which sees what has been written to it since.
+    const bool text_from_image = !text.same_file(result) && !text.same_file(note);
+    if (text_from_image) {
+        text_image = FileImage::of(text);
+        text_bytes = text_image.bytes();
+    }
+
+    std::array<index::Signature, index::IndexWalk::kSlots> group;
+    std::size_t group_size = 0;
+    CrossSignatures signatures(cross);
+    index::Signature pair;
+    while (signatures.next(pair)) {
         console.write("*");
-        std::int32_t position = 0;
-        index.seek(0);
-        while (position >= 0) {
-            console.write("\n\n");
-            position = index::scan_index(state.scan, state.signature_map, index, first, sig);
-            Hit hit{listed, listed, &text, position, sig};
-            if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
-                Decision::abort) {
-                return true;
+        std::size_t slot = 0;
+        while (slot < group_size && !same_pair(group[slot], pair)) ++slot;
+        if (slot == group_size) {
+            // A signature the last walk did not look for: the next walk looks for it and for
+            // the different signatures that follow it, as many as one walk takes.
+            group_size = 0;
+            group[group_size++] = pair;
+            CrossSignatures ahead = signatures;
+            index::Signature later;
+            while (group_size < group.size() && ahead.next(later)) {
+                std::size_t k = 0;
+                while (k < group_size && !same_pair(group[k], later)) ++k;
+                if (k == group_size) group[group_size++] = later;
+            }
+            walk.walk(index_image.bytes(), std::span(group.data(), group_size));
+            slot = 0;
+        }
+
+        auto review = [&](std::int32_t position) {
+            Hit hit{listed, listed, &text, position, pair.byte};
+            if (text_from_image) hit.image = &text_bytes;
+            return hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
+                              result);
+        };
+        const std::int32_t carried =
+            state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
+        std::size_t stored = 0;
+        for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
+             s = walk.next_hit(slot, s + 1)) {
+            const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
+            const std::size_t times = walk.occurrences(s, pair);
+            for (std::size_t k = 0; k < times; ++k) {
+                console.write("\n\n");   // the scan's
+                walk.store_markers_up_to(state.scan, stored, s);
+                if (k == 0) walk.add_segment_signatures(state.signature_map, s);
+                if (review(value) == Decision::abort) return true;
             }
         }
+        console.write("\n\n");
+        walk.store_markers_to_end(state.scan, stored);
+        if (review(-1) == Decision::abort) return true;
     }
     return false;
 }
@@ -106,10 +174,14 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
     File note = open_note_stream(console, state.names.note_file.view());
     File cross = open_cross_index(console, state);
 
-    for (int f = 0; f < state.file_count; ++f) {
-        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(), cross,
-                               note, result)) {
-            break;
+    {
+        FileImage cross_image = FileImage::of(cross);
+        index::IndexWalk walk;
+        for (int f = 0; f < state.file_count; ++f) {
+            if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(),
+                                   cross_image.bytes(), note, result, walk)) {
+                break;
+            }
         }
     }
 

@@ -77,7 +77,8 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                           .text("\n")
                           .view());
     }
-    std::size_t n = read_sentence(*hit.text, hit.position, sentence);
+    std::size_t n = hit.image ? read_sentence(*hit.image, hit.position, sentence)
+                              : read_sentence(*hit.text, hit.position, sentence);
     if (n > 0) {   // the reference record
         note.write(LineBuilder(line.data(), line.size())
                        .text(" ")

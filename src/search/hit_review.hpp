@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/console.hpp"
@@ -20,6 +21,9 @@ struct Hit {
     File* text = nullptr;           // the searched text, open for reading in text mode
     std::int32_t position = -1;     // sentence offset, or -1 for the end marker
     unsigned char signature = 0;    // the signature byte that matched
+    // When set, the sentence is read from this image of the text instead of the stream (which
+    // the note reviewer still gets).
+    const std::span<const unsigned char>* image = nullptr;
 };
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column

@@ -22,4 +22,23 @@ std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buf
     return n;
 }
 
+std::size_t read_sentence(std::span<const unsigned char> text, std::int32_t position,
+                          SentenceBuffer& buffer) {
+    buffer.length = 0;
+    if (position < 0) return 0;
+    char* bytes = buffer.bytes.data();
+    std::size_t n = 0;
+    const std::size_t size = text.size();
+    std::size_t p = static_cast<std::size_t>(position);
+    while (n < SentenceBuffer::kLimit && p < size) {
+        unsigned char c = text[p++];
+        if (c == '.' || c == 0x1A) break;
+        if (c == '\r' && p < size && text[p] == '\n') c = text[p++];
+        bytes[n++] = c == '\n' ? ' ' : static_cast<char>(c);
+    }
+    bytes[n++] = '.';
+    buffer.length = n;
+    return n;
+}
+
 }  // namespace mirdan::search

@@ -3,12 +3,15 @@
 #include "search/word_search.hpp"
 
 #include <array>
+#include <span>
 
 #include "index/character_class.hpp"
 #include "index/index_name.hpp"
+#include "index/index_walk.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
 #include "platform/file.hpp"
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
@@ -17,32 +20,93 @@ namespace mirdan::search {
 
 namespace {
 
-// One pass: one word in one listed file. Returns true after an abort.
-bool search_pass(Console& console, SearchState& state, const FileName& entry, WordEntry& word,
-                 File& note, File& result) {
+// One listed file: its passes, word by word, replayed from one walk of its index. The values,
+// the signature map, the ring, the known checks and the screen come out as the passes with
+// one scan call per value give them (see scan_index). Returns true after an abort.
+bool search_listed_file(Console& console, SearchState& state, const FileName& entry, File& note,
+                        File& result, index::IndexWalk& walk) {
     std::string_view listed = entry.view();
-    std::array<char, 128> line;
-    console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
-                            entry.c_str(), word.c_str()));
-    std::int32_t position = 0;
-    index::IndexName index_name = index::index_name(listed);
-    File text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
-    File index = open_sentence_index(console, text, index_name.view());
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
     std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
-    while (position >= 0) {
-        // The word list keeps the word as it was searched: in capitals from its first scan on.
-        index::upper_case_letters(word.c_str());
-        index::Signature signature = index::search_word_signature(word.view());
-        console.write("\n\n");   // one pair of line feeds for the signature, one for the scan
-        console.write("\n\n");
-        position = index::scan_index(state.scan, state.signature_map, index, signature.first,
-                                     signature.byte);
-        Hit hit{listed, record_name, &text, position, signature.byte};
-        if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
-            Decision::abort) {
-            return true;
+    std::array<char, 128> line;
+
+    File text;
+    File index;
+    FileImage text_image;
+    FileImage index_image;
+    std::span<const unsigned char> text_bytes;
+    bool text_from_image = false;
+    // The different pairs of the words, and the slot of each word's pair.
+    std::array<index::Signature, SearchState::kListCapacity> pairs;
+    std::array<std::size_t, SearchState::kListCapacity> slot_of_word{};
+    std::size_t pair_count = 0;
+
+    for (int w = 0; w < state.word_count; ++w) {
+        WordEntry& word = state.words[static_cast<std::size_t>(w)];
+        console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
+                                entry.c_str(), word.c_str()));
+        if (w == 0) {
+            // The first pass opens the text and its index (building a missing one); the later
+            // passes would open the same files again.
+            index::IndexName index_name = index::index_name(listed);
+            text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
+            index = open_sentence_index(console, text, index_name.view());
+            index_image = FileImage::of(index);
+            // A text that the search itself appends to is read through its stream, which
+            // sees what has been written to it since.
+            text_from_image = !text.same_file(result) && !text.same_file(note);
+            if (text_from_image) {
+                text_image = FileImage::of(text);
+                text_bytes = text_image.bytes();
+            }
+            for (int v = 0; v < state.word_count; ++v) {
+                index::Signature pair =
+                    index::search_word_signature(state.words[static_cast<std::size_t>(v)].view());
+                std::size_t slot = 0;
+                while (slot < pair_count &&
+                       !(pairs[slot].first == pair.first && pairs[slot].byte == pair.byte)) {
+                    ++slot;
+                }
+                if (slot == pair_count) pairs[pair_count++] = pair;
+                slot_of_word[static_cast<std::size_t>(v)] = slot;
+            }
+            walk.walk(index_image.bytes(), std::span(pairs.data(), pair_count));
         }
+
+        const std::size_t slot = slot_of_word[static_cast<std::size_t>(w)];
+        const index::Signature pair = pairs[slot];
+        // The value of a hit before the index's first marker: what the last scan stored.
+        const std::int32_t carried =
+            state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
+        std::size_t stored = 0;   // markers of this index stored into the ring by this pass
+        auto scan_call = [&] {
+            // The word list keeps the word as it was searched: in capitals from its first scan on.
+            index::upper_case_letters(word.c_str());
+            console.write("\n\n");   // one pair of line feeds for the signature, one for the scan
+            console.write("\n\n");
+        };
+        auto review = [&](std::int32_t position) {
+            Hit hit{listed, record_name, &text, position, pair.byte};
+            if (text_from_image) hit.image = &text_bytes;
+            return hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
+                              result);
+        };
+        for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
+             s = walk.next_hit(slot, s + 1)) {
+            const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
+            const std::size_t times = walk.occurrences(s, pair);
+            for (std::size_t k = 0; k < times; ++k) {
+                scan_call();
+                walk.store_markers_up_to(state.scan, stored, s);
+                // The first hit in a sentence collects its signatures; a later one in the
+                // same sentence adds nothing.
+                if (k == 0) walk.add_segment_signatures(state.signature_map, s);
+                if (review(value) == Decision::abort) return true;
+            }
+        }
+        scan_call();
+        walk.store_markers_to_end(state.scan, stored);
+        if (review(-1) == Decision::abort) return true;
     }
     return false;
 }
@@ -68,12 +132,11 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     if (unended) result.write("\n");
     File note = open_note_stream(console, names.note_file.view());
 
-    bool aborted = false;
-    for (int f = 0; f < state.file_count && !aborted; ++f) {
-        const FileName& listed = state.files[static_cast<std::size_t>(f)];
-        for (int w = 0; w < state.word_count && !aborted; ++w) {
-            aborted = search_pass(console, state, listed, state.words[static_cast<std::size_t>(w)],
-                                  note, result);
+    index::IndexWalk walk;
+    for (int f = 0; f < state.file_count; ++f) {
+        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)], note,
+                               result, walk)) {
+            break;
         }
     }
 

@@ -105,7 +105,15 @@ TEST_F(SentenceReader, ReadsUpToThePeriodAndClosesWithOne) {
         {"end of text at 0x1a", "Tail\x1a words.", 0, "Tail."},
         {"at the end", "The end.", 8, "."},
         {"beyond the end", "The end.", 4000, "."},
+        {"carriage return at the end", "Tail\r", 0, "Tail\r."},
+        {"carriage return before 0x1a", "Tail\r\x1a\n.", 0, "Tail\r."},
+        {"between CR and LF", "Ab.\r\ncd.", 4, " cd."},
+        {"at a 0x1a", "Ab.\x1a cd.", 3, "."},
+        {"past a 0x1a", "Ab.\x1a cd.", 4, " cd."},
+        {"CR LF across the stream's block edge",
+         std::string(File::kBufferSize - 2, 'z') + ".\r\nnext.", static_cast<std::int32_t>(File::kBufferSize - 1), " next."},
     };
+    // The stream and an image of the same bytes read the same sentence.
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         write_file("t.txt", c.text);
@@ -114,6 +122,10 @@ TEST_F(SentenceReader, ReadsUpToThePeriodAndClosesWithOne) {
         SentenceBuffer buffer;
         EXPECT_EQ(read_sentence(text, c.position, buffer), c.sentence.size());
         EXPECT_BYTES(c.sentence, buffer.view());
+        SentenceBuffer from_image;
+        auto image = std::span(reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size());
+        EXPECT_EQ(read_sentence(image, c.position, from_image), c.sentence.size());
+        EXPECT_BYTES(c.sentence, from_image.view());
     }
 }
 

@@ -1,0 +1,42 @@
+// The walk cuts an index into the segments the scan reads, and the ring comes out as the scan
+// leaves it.
+#include <gtest/gtest.h>
+
+#include "index/index_walk.hpp"
+#include "index/signature.hpp"
+#include "support/test_support.hpp"
+
+namespace mirdan::index {
+namespace {
+
+TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
+    using testing::bytes;
+    // Pairs before the first marker, a sentence holding CAT twice, one without it, DOG alone.
+    const std::string index = bytes(
+        "4383 00 00000000 4383 5383 4383 00 0c000000 5383 00 17000000 44a3 00 ffffffff 4383");
+    auto image = std::span(reinterpret_cast<const unsigned char*>(index.data()), index.size());
+    const Signature pairs[] = {{'C', 0x83}, {'D', 0xa3}, {'Z', 0x45}};
+    IndexWalk walk;
+    walk.walk(image, pairs);
+    ASSERT_EQ(walk.segments(), 4u);
+    EXPECT_EQ(walk.next_hit(0, 0), 0u);
+    EXPECT_EQ(walk.next_hit(0, 1), 1u);
+    EXPECT_EQ(walk.next_hit(0, 2), 4u);   // the pair past the end marker is never read
+    EXPECT_EQ(walk.occurrences(1, pairs[0]), 2u);
+    EXPECT_EQ(walk.next_hit(1, 0), 3u);
+    EXPECT_EQ(walk.next_hit(2, 0), 4u);
+    EXPECT_EQ(walk.marker_offset(2), 0x0c);
+
+    ScanState state;
+    state.ring_position = 15;
+    std::size_t stored = 0;
+    walk.store_markers_to_end(state, stored);
+    EXPECT_EQ(state.ring_position, 2);   // three markers into slots 15, 0 and 1, the end marker into 2
+    EXPECT_EQ(state.ring[15], 0);
+    EXPECT_EQ(state.ring[0], 0x0c);
+    EXPECT_EQ(state.ring[1], 0x17);
+    EXPECT_EQ(state.ring[2], -1);
+}
+
+}  // namespace
+}  // namespace mirdan::index

@@ -1,0 +1,199 @@
+// The searches in the design's order, kept as the oracle of the one-walk searches: every pass
+// scans its index from the start with one scan call per value, as the program did before.
+#include "design_order_search.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "index/character_class.hpp"
+#include "index/index_format.hpp"
+#include "index/index_name.hpp"
+#include "index/scan.hpp"
+#include "index/signature.hpp"
+#include "platform/file.hpp"
+#include "platform/format.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/words.hpp"
+#include "search/hit_review.hpp"
+#include "search/search_files.hpp"
+
+namespace mirdan::search::design_order {
+
+
+namespace {
+
+// One pass: one word in one listed file. Returns true after an abort.
+bool search_pass(Console& console, SearchState& state, const FileName& entry, WordEntry& word,
+                 File& note, File& result) {
+    std::string_view listed = entry.view();
+    std::array<char, 128> line;
+    console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
+                            entry.c_str(), word.c_str()));
+    std::int32_t position = 0;
+    index::IndexName index_name = index::index_name(listed);
+    File text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
+    File index = open_sentence_index(console, text, index_name.view());
+    // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
+    std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
+    while (position >= 0) {
+        // The word list keeps the word as it was searched: in capitals from its first scan on.
+        index::upper_case_letters(word.c_str());
+        index::Signature signature = index::search_word_signature(word.view());
+        console.write("\n\n");   // one pair of line feeds for the signature, one for the scan
+        console.write("\n\n");
+        position = index::scan_index(state.scan, state.signature_map, index, signature.first,
+                                     signature.byte);
+        Hit hit{listed, record_name, &text, position, signature.byte};
+        if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
+            Decision::abort) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void word_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
+    SearchFileNames& names = state.names;
+
+    // The letter rows A to Z; rows 0 and 27 to 31 are never set.
+    index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
+    state.known.clear();
+    // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
+    remove_file(kResultTextIndexName);
+    if (state.use_results) {
+        state.files[0].assign(names.result_text.view());
+        state.file_count = 1;
+    }
+    File result = open_result_stream(console, names.temporary_result.view());
+    File note = open_note_stream(console, names.note_file.view());
+
+    bool aborted = false;
+    for (int f = 0; f < state.file_count && !aborted; ++f) {
+        const FileName& listed = state.files[static_cast<std::size_t>(f)];
+        for (int w = 0; w < state.word_count && !aborted; ++w) {
+            aborted = search_pass(console, state, listed, state.words[static_cast<std::size_t>(w)],
+                                  note, result);
+        }
+    }
+
+    close_search_stream(console, result, names.temporary_result.view());
+    remove_file(names.previous_result.view());
+    rename_file(names.result_text.view(), names.previous_result.view());
+    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
+    remove_file(names.result_text.view());
+    rename_file(names.temporary_result.view(), names.result_text.view());
+    close_search_stream(console, note, names.note_file.view());
+    remove_file(kResultTextIndexName);
+    write_results(console, state.signature_map, associations);
+    state.use_results = false;
+}
+
+
+
+namespace {
+
+// One line read into the input line buffer; a line with a name makes its first word the cross
+// file name. False for an empty line.
+bool read_answer(Console& console, SearchFileNames& names) {
+    FileName input_line(console.read_line(FileName::kCapacity));
+    if (input_line.empty()) return false;
+    names.cross_file.assign(first_word(input_line.view()));
+    return true;
+}
+
+// Asks for the cross file until one opens; false when the user gives an empty answer.
+bool name_cross_file(Console& console, SearchFileNames& names) {
+    console.write("\nenter crossfile name\n");
+    if (!read_answer(console, names)) return false;
+    for (;;) {
+        File probe;
+        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
+        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        if (!read_answer(console, names)) return false;
+    }
+    names.cross_index.assign(index::index_name(names.cross_file.view()).view());
+    return true;
+}
+
+// The cross file's sentence index, built beside it when missing and kept there; or, while
+// the results are used, the results index, whose absence ends the program without a word.
+File open_cross_index(Console& console, const SearchState& state) {
+    std::string_view index_name = state.names.cross_index.view();
+    if (state.use_results) {
+        File index;
+        if (!index.open(index_name, FileMode::read, FileKind::binary)) {
+            throw ProgramExit(ExitStatus::no_results_index);
+        }
+        return index;
+    }
+    File cross = open_listed_file(console, state.names.cross_file.view(),
+                                  ExitStatus::cross_file_unopened);
+    return open_sentence_index(console, cross, index_name);
+}
+
+// The next cross signature of the cross index: skips sentence markers; false at the end
+// marker or where the index ends, inside a record too.
+bool next_cross_signature(File& cross, unsigned char& first, unsigned char& sig) {
+    index::IndexRecord record;
+    while (index::read_index_record(cross, record)) {
+        if (record.kind == index::IndexRecord::Kind::end) return false;
+        if (record.kind == index::IndexRecord::Kind::marker) continue;
+        first = record.first;
+        sig = record.sig;
+        return true;
+    }
+    return false;
+}
+
+// Every cross signature in one listed file. Returns true after an abort.
+bool search_listed_file(Console& console, SearchState& state, std::string_view listed, File& cross,
+                        File& note, File& result) {
+    File text = open_listed_file(console, listed, ExitStatus::cross_listed_file_unopened);
+    index::IndexName index_name = index::index_name(listed);
+    File index = open_sentence_index(console, text, index_name.view());
+    cross.seek(0);
+    unsigned char first = 0;
+    unsigned char sig = 0;
+    while (next_cross_signature(cross, first, sig)) {
+        console.write("*");
+        std::int32_t position = 0;
+        index.seek(0);
+        while (position >= 0) {
+            console.write("\n\n");
+            position = index::scan_index(state.scan, state.signature_map, index, first, sig);
+            Hit hit{listed, listed, &text, position, sig};
+            if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
+                Decision::abort) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
+    if (!state.use_results && !name_cross_file(console, state.names)) return;
+
+    File result = open_result_stream(console, state.names.result_text.view());
+    File note = open_note_stream(console, state.names.note_file.view());
+    File cross = open_cross_index(console, state);
+
+    for (int f = 0; f < state.file_count; ++f) {
+        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(), cross,
+                               note, result)) {
+            break;
+        }
+    }
+
+    cross.close();
+    close_search_stream(console, result, state.names.result_text.view());
+    close_search_stream(console, note, state.names.note_file.view());
+    write_results(console, state.signature_map, associations);
+    state.use_results = false;
+}
+
+}  // namespace mirdan::search::design_order
