@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "index/text_classifier.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan::index {
@@ -19,6 +20,9 @@ struct IndexBuild {
 // binary writing, named index_name), closes the index and hands it back reopened for binary
 // reading at its start. The text is left open at its end (or where indexing stopped).
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name);
+// The same with the classifier named, so that the tests hold both to one expected index.
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
+                           ClassifierKind kind);
 
 // What the user is told of a build, for the caller to show: "text past 16 mib not indexed in
 // TEXT\n" when it was cut, "unable to write INDEX\n" when it failed; empty when all went well.
