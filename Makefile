@@ -1,17 +1,34 @@
-# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`.
+# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make package`.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 # make test runs the suite, then the same suite under the sanitizers; SANITIZE=0 skips that.
 SANITIZE ?= 1
+comma := ,
 
-.PHONY: all build run test install clean bench fuzz sanitize
+.PHONY: all build run test install clean bench fuzz sanitize package FORCE
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# A build folder keeps the options it was configured with in configure-flags. The stamp is
+# rewritten only when they change, and then the folder is configured afresh (its cache removed
+# first, so that an option taken out of CMAKE_FLAGS goes back to its default). The options
+# reach the stamp through the environment, so no quoting in them can break the comparison.
+# $(call configured,FOLDER,OPTIONS) gives the rules for FOLDER/CMakeCache.txt.
+define configured
+$(1)/configure-flags: export CONFIGURE_OPTIONS = $(2)
+$(1)/configure-flags: FORCE
+	@mkdir -p $(1)
+	@printf '%s\n' "$$$$CONFIGURE_OPTIONS" | cmp -s - $$@ || printf '%s\n' "$$$$CONFIGURE_OPTIONS" > $$@
+$(1)/CMakeCache.txt: $(1)/configure-flags
+	rm -f $$@
+	cmake -S . -B $(1) -G Ninja $(2)
+endef
+$(eval $(call configured,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)))
+$(eval $(call configured,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMIRDAN_SANITIZE=address$(comma)undefined $(CMAKE_FLAGS)))
+$(eval $(call configured,build-package,-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DMIRDAN_TESTS=OFF))
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,12 +46,17 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
+
+# A Debian package of the program, its manual page and its license, built without the tests in
+# build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+package: build-package/CMakeCache.txt
+	cmake --build build-package -j $(JOBS)
+	rm -f build-package/mirdan_*.deb   # one package in the folder: the one just built
+	cd build-package && cpack -G DEB
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize:
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	      -DMIRDAN_SANITIZE=address,undefined $(CMAKE_FLAGS)
+sanitize: build-sanitize/CMakeCache.txt
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)

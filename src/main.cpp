@@ -1,13 +1,60 @@
-// MIRDAN's entry point: the command loop on the process's own terminal. Every way the program
-// ends comes back here, so open files are closed by their owners and the terminal restored.
+// MIRDAN's entry point: --help and --version, or the command loop on the process's own
+// terminal. Every way the program ends comes back here, so open files are closed by their
+// owners and the terminal restored.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 #include "command_loop/command_loop.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/screen.hpp"
 #include "platform/start_up.hpp"
 #include "platform/terminal_console.hpp"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "mirdan, the MIRDAN text management facility: it finds in your text files the sentences\n"
+    "that mention the words you study, lets you include or skip each one, and keeps the\n"
+    "sentences with references to where they were found.\n"
+    "\n"
+    "usage: mirdan [--help | --version]\n"
+    "\n"
+    "It works in the current directory: the text files, their sentence indexes (NAME.HSH),\n"
+    "LOOK.AT and the save and note files are all there. Keys at the main menu act at once:\n"
+    "\n"
+    "  w add a word         f add a text file     g word search        c cross search\n"
+    "  m manual review      a automatic review    * use the results    n name save files\n"
+    "  r archive LOOK.AT    s start over          L review the notes   @ associations\n"
+    "  h rebuild an index   b empty LOOK.AT       $ text files, shell  q quit\n"
+    "\n"
+    "The manual: man mirdan (doc/mirdan.1 in the sources).\n";
+
+#ifndef MIRDAN_BUILD_VERSION
+#define MIRDAN_BUILD_VERSION "unknown"
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
     mirdan::open_missing_standard_descriptors();
+    std::string ignored;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs("mirdan 2.00E\nbuild " MIRDAN_BUILD_VERSION "\n", stdout);
+            return 0;
+        }
+        ignored += ignored.empty() ? "" : " ";
+        ignored += arg;
+    }
+    if (!ignored.empty())
+        std::fprintf(stderr, "mirdan: arguments ignored: %s (see mirdan --help)\n", ignored.c_str());
+
     mirdan::FolderLock folder;
     mirdan::TerminalConsole console;
     if (!folder.taken()) {

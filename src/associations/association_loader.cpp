@@ -18,25 +18,31 @@ void not_understood(Console& console) {
 }
 
 // The index of text_name, opened for binary reading at its start, or a closed file after the
-// failure has been reported.
+// failure has been reported. The text is opened first, so that an index older than it is
+// built again; an index whose text cannot be opened is used as it is.
 File open_or_build_index(Console& console, std::string_view text_name) {
     index::IndexName index_name = index::index_name(text_name);
+    File text;
+    bool have_text = text.open(text_name, FileMode::read, FileKind::text);
     File index;
-    if (index.open(index_name.view(), FileMode::read, FileKind::binary)) return index;
-    if (!index.open(index_name.view(), FileMode::write, FileKind::binary)) {
+    if (index.open(index_name.view(), FileMode::read, FileKind::binary) &&
+        (!have_text || !index::is_stale(index, text))) {
+        return index;
+    }
+    index.close();
+    // Nothing is created for a text that cannot be read (a device is never indexed beside it).
+    if (!have_text) {
+        report_unable_to_open(console, text_name, LineEnd::line_feed);
+        not_understood(console);
+        return File();
+    }
+    AtomicFile built_index;
+    if (!built_index.open(index_name.view(), FileKind::binary)) {
         report_unable_to_open(console, index_name.view(), LineEnd::line_feed);
         not_understood(console);
         return File();
     }
-    File text;
-    if (!text.open(text_name, FileMode::read, FileKind::text)) {
-        report_unable_to_open(console, text_name, LineEnd::line_feed);
-        index.close();
-        not_understood(console);
-        remove_file(index_name.view());
-        return File();
-    }
-    index::IndexBuild build = index::index_text_file(text, index, index_name.view());
+    index::IndexBuild build = index::index_text_file(text, built_index, index_name.view());
     text.close();
     console.write(index::build_notes(build, text_name, index_name.view()));
     if (!build.index.is_open()) not_understood(console);
@@ -58,7 +64,7 @@ void read_index_into_map(File& index, index::SignatureMap& map) {
 
 bool load_associations_file(Console& console, AssociationState& state) {
     console.write("enter filename for addition of associative elements\n");
-    FileName name(console.read_token(FileName::kCapacity));
+    FileName name(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     if (name.empty()) return false;
     File index = open_or_build_index(console, name.view());
     if (!index.is_open()) return false;

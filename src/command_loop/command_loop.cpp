@@ -1,6 +1,8 @@
 // The main menu and the dispatch of its 29 command keys.
 #include "command_loop/command_loop.hpp"
 
+#include <functional>
+
 #include "associations/associations.hpp"
 #include "command_loop/hash_command.hpp"
 #include "command_loop/lists.hpp"
@@ -180,8 +182,10 @@ int run_command_loop(Console& console, RunState& state) {
     for (;;) {
         draw_main_menu(console, state);
         Next next;
+        // After Ctrl-Z and fg the terminal console draws the menu again at this read.
+        const std::function<void()> redraw = [&] { draw_main_menu(console, state); };
         do {
-            next = run_command(console, state, console.read_key());
+            next = run_command(console, state, console.read_key(redraw));
         } while (next == Next::key);
         if (next == Next::quit) return 0;
     }

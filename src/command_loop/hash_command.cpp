@@ -5,6 +5,7 @@
 #include "command_loop/status_messages.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/failure_report.hpp"
 #include "platform/file.hpp"
 
@@ -18,8 +19,8 @@ bool rehash_text_file(Console& console, std::string_view text_name) {
         pause_after_failure(console);
         return false;
     }
-    File index;
-    if (!index.open(name.view(), FileMode::write, FileKind::binary)) {
+    AtomicFile index;
+    if (!index.open(name.view(), FileKind::binary)) {
         report_unable_to_open(console, name.view(), LineEnd::none);
         text.close();
         pause_after_failure(console);

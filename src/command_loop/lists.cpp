@@ -9,12 +9,12 @@ namespace mirdan {
 
 void word_entry(Console& console, search::WordEntry& entry) {
     console.write("\nenter word to add\n");
-    entry.assign(console.read_token(search::WordEntry::kCapacity));
+    entry.assign(console.read_token(search::WordEntry::kCapacity, AnswerKind::word));
 }
 
 int file_entry(Console& console, FileName& entry) {
     console.write("\nenter name of text file to use\n");
-    entry.assign(console.read_token(FileName::kCapacity));
+    entry.assign(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     File probe;
     if (probe.open(entry.view(), FileMode::read, FileKind::text)) return 1;
     print(console, "unable to validate filename %s ... please re-enter\n", entry.c_str());

@@ -7,7 +7,7 @@
 
 namespace mirdan {
 
-// Asks for a word and stores it as typed (cut to 19 characters).
+// Asks for a word and stores it as typed (cut to 49 characters).
 void word_entry(Console& console, search::WordEntry& entry);
 
 // Asks for a file name, stores it as typed (cut to 49 characters) and checks that it opens

@@ -2,6 +2,7 @@
 // to the save file) and the B command (the result files emptied). Naming opens nothing.
 #include "command_loop/save_files.hpp"
 
+#include <cctype>
 #include <string_view>
 
 #include "command_loop/status_messages.hpp"
@@ -19,9 +20,18 @@ namespace {
 // line of blanks keeps the old one (an empty name would make the next search end the program).
 void ask_for_name(Console& console, const char* prompt, FileName& name) {
     console.write(prompt);
-    FileName input_line(console.read_line(FileName::kCapacity));
+    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
     std::string_view word = first_word(input_line.view());
     if (!word.empty()) name.assign(word);
+}
+
+bool same_name_in_any_case(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,19 +43,31 @@ void name_save_files(Console& console, RunState& state) {
 }
 
 bool archive_result(Console& console, const RunState& state) {
+    std::string_view result_name = state.search.names.result_text.view();
+    // A save file that is the result text would be read while it grows: the copy would double
+    // the text, or, past one buffer of it, never end.
+    auto refuse_own_source = [&] {
+        console.write("save file is the result file: nothing archived\n");
+        console.pause();
+        return false;
+    };
+    if (same_name_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
     File save;
     if (!save.open(state.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     File result;
-    if (!result.open(state.search.names.result_text.view(), FileMode::read, FileKind::text)) {
+    if (!result.open(result_name, FileMode::read, FileKind::text)) {
         save.close();
         console.write("nothing to save\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
+    if (save.same_file(result)) return refuse_own_source();   // a link, or a path to it
     // Text mode on both sides: line ends come back as CR LF, and a Ctrl-Z ends the copy.
     for (int c = result.get(); c >= 0 && !save.failed(); c = result.get()) {
         save.put(static_cast<unsigned char>(c));
@@ -55,6 +77,7 @@ bool archive_result(Console& console, const RunState& state) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     }
     console.write(kArchiveDone);

@@ -11,7 +11,7 @@ namespace mirdan {
 void name_save_files(Console& console, RunState& state);
 
 // True when the archive was made (the loop then waits for a key); false when a file could
-// not be opened (the loop redraws the menu).
+// not be opened or the save file is the result text itself (the loop redraws the menu).
 bool archive_result(Console& console, const RunState& state);
 
 // Empties (creating when missing) the result text file and the previous result file, then

@@ -1,12 +1,14 @@
-// The index name rule: at most 10 characters of the text file name before its first ".".
+// The index name rule, applied to the last part of a path.
 #include "index/index_name.hpp"
 
 namespace mirdan::index {
 
 IndexName index_name(std::string_view text_name) {
-    std::size_t stem = text_name.find('.');
+    std::size_t slash = text_name.rfind('/');
+    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t stem = text_name.find('.', base);
     if (stem == std::string_view::npos) stem = text_name.size();
-    if (stem > 10) stem = 10;
+    if (stem - base > 10) stem = base + 10;
     IndexName name(text_name.substr(0, stem));
     name.append(".HSH");
     return name;

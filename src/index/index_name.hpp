@@ -1,5 +1,7 @@
-// The name of a text file's sentence index: the name up to its first "." (at most 10
-// characters of it), then ".HSH". REPORT.TXT gives REPORT.HSH; NOTES gives NOTES.HSH.
+// The name of a text file's sentence index, kept beside the text: the last part of the name
+// up to its first "." (at most 10 characters of it), then ".HSH", after the name's directory
+// part as typed. REPORT.TXT gives REPORT.HSH; NOTES gives NOTES.HSH; texts/BEES.TXT gives
+// texts/BEES.HSH, so that texts listed as ./A.TXT and ./B.TXT never share ./.HSH.
 #pragma once
 
 #include <string_view>
@@ -8,7 +10,9 @@
 
 namespace mirdan::index {
 
-using IndexName = FixedText<15>;   // at most 14 characters
+// A typed name of at most 49 characters gives at most 53: its directory part, at most 10
+// characters of the rest, and ".HSH".
+using IndexName = FixedText<FileName::kCapacity + 4 + 1>;
 
 IndexName index_name(std::string_view text_name);
 

@@ -15,6 +15,7 @@
 #include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/load8.hpp"
+#include "platform/terminal_console.hpp"
 
 namespace mirdan::index {
 
@@ -105,15 +106,8 @@ unsigned stop_word(const unsigned char* head, std::size_t len) {
     return short_enough & listed;
 }
 
-}  // namespace
-
-IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
-    return index_text_file(text, index, index_name, best_classifier());
-}
-
-IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
-                           ClassifierKind kind) {
-    IndexBuild build;
+// The pass over the text into index, which is left open; notes a cut in build.
+void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
     const Classifier classify = classifier(kind);
     // The text's bytes as stored, from one image of the file; the text-mode rules are applied
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
@@ -122,7 +116,9 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
     FileImage image = FileImage::of(text);
     std::span<const unsigned char> all = image.bytes();
     const std::size_t from = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.tell(), 0)));
-    std::size_t end = all.size();
+    // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep
+    // the build going, and the offsets stay those of the text that was read.
+    std::size_t end = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)));
     if (const void* eof = end > from ? std::memchr(all.data() + from, 0x1A, end - from) : nullptr) {
         end = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - all.data());
     }
@@ -130,6 +126,7 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
     // The last chunk, and a word's head that would be read past the image, are taken from a
     // copy with zero bytes (no letters) after them.
     constexpr std::size_t kHead = 16;
+    constexpr std::size_t kSignalCheck = 32 * 1024;
     std::array<unsigned char, 64 + kHead> tail{};
     std::array<unsigned char, 2 * kHead> head_copy{};
 
@@ -157,6 +154,9 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
     bool stopped = false;                // by the 16 MiB limit or a failed write
     TextChunk chunk;
     for (std::size_t at0 = from; at0 < end && !stopped; at0 += 64) {
+        // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and the
+        // unwinding removes the unfinished index.
+        if ((at0 - from) % kSignalCheck == 0) check_signals();
         const std::size_t here = std::min<std::size_t>(64, end - at0);
         const unsigned char* p = bytes + at0;
         if (here < 64) {
@@ -226,8 +226,32 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
     // A word still being collected at the end of the text is dropped.
     put_marker(kEndOffset);
     flush();
-    text.seek(static_cast<std::int64_t>(all.size()));
+    text.seek(static_cast<std::int64_t>(end));
+}
 
+}  // namespace
+
+IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name) {
+    IndexBuild build;
+    write_index(text, index.file(), build, best_classifier());
+    if (!index.commit()) {
+        // The old index goes too: it was to be replaced, so it is not to be trusted either.
+        remove_file(index_name);
+        build.write_failed = true;
+        return build;
+    }
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    return index_text_file(text, index, index_name, best_classifier());
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
+                           ClassifierKind kind) {
+    IndexBuild build;
+    write_index(text, index, build, kind);
     if (!index.close()) {
         remove_file(index_name);
         build.write_failed = true;

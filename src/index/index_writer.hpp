@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "index/text_classifier.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan::index {
@@ -16,13 +17,26 @@ struct IndexBuild {
     bool write_failed = false;   // the index could not be written in full and has been removed
 };
 
-// Indexes text (open for reading in text mode at its start) into index (newly created for
-// binary writing, named index_name), closes the index and hands it back reopened for binary
-// reading at its start. The text is left open at its end (or where indexing stopped).
+// Indexes text (open for reading in text mode at its start) into index (an atomic file open
+// for binary writing under index_name), commits it and hands it back reopened for binary
+// reading at its start. Only the bytes the text held when it was opened are read. The text is
+// left open where indexing stopped. The index appears under its name whole or not at all: a
+// failed write removes the old one too, and a build ended by a signal (ProgramExit) leaves the
+// old one as it was; neither leaves anything beside it.
+IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name);
+// The same pass into a file the caller created under index_name itself (the benchmarks and
+// the tests of the pass do): closed when written, removed when a write failed.
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name);
 // The same with the classifier named, so that the tests hold both to one expected index.
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
                            ClassifierKind kind);
+
+// An index older than its text (edited, replaced or cut short since the index was built) points
+// at sentences the text no longer has: it is built again, as a missing one is. An index as new
+// as its text or newer is used. Both files are compared as they were when opened.
+inline bool is_stale(const File& index, const File& text) {
+    return index.modified_at_open() < text.modified_at_open();
+}
 
 // What the user is told of a build, for the caller to show: "text past 16 mib not indexed in
 // TEXT\n" when it was cut, "unable to write INDEX\n" when it failed; empty when all went well.

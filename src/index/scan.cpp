@@ -8,7 +8,9 @@
 #include "index/index_format.hpp"
 #include "platform/load8.hpp"
 
-#if defined(__SSE2__)
+// MIRDAN_PORTABLE_SCAN leaves the SSE2 walk out, so that the tests can hold the portable
+// loops to the same results on a machine that has SSE2.
+#if defined(__SSE2__) && !defined(MIRDAN_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
 
@@ -80,7 +82,7 @@ inline Stop take_marker(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_p
     return take_offset(ring, ring_position, decode_offset(p + 1)) ? Stop::more : Stop::end_marker;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(MIRDAN_PORTABLE_SCAN)
 // 64 bytes from p at a time: one bit per byte that is 0x00, one per byte that starts the pair
 // sought. The records from a record start lie two bytes apart up to the next marker, so the
 // next record start that matters is the lowest such bit at an even distance; the pairs before
@@ -169,7 +171,7 @@ std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
         const unsigned char* p = begin;
         const unsigned char* last = begin + (view.size() - kWindow);
         const std::int64_t base = index.tell();
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(MIRDAN_PORTABLE_SCAN)
         Stop stop = walk_blocks(state, p, begin + view.size(), begin, base, first, sig);
         if (stop != Stop::more) {
             index.consume(static_cast<std::size_t>(p - begin));

@@ -25,7 +25,7 @@ constexpr const char* kMenu =
 // Typed names may hold a directory, so they get the room of every other file name.
 FileName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
-    return FileName(console.read_token(FileName::kCapacity));
+    return FileName(console.read_token(FileName::kCapacity, AnswerKind::file_name));
 }
 
 bool can_be_read(std::string_view name) {

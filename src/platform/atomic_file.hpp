@@ -17,7 +17,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Removes what a killed writer of final_name may have left and creates the temporary
-    // afresh for writing; false when it cannot be created.
+    // afresh for writing; false when it cannot be created, or when what lies under
+    // final_name is not a regular file (which is never replaced).
     bool open(std::string_view final_name, FileKind kind);
     File& file() { return file_; }
     // Flushes, syncs and closes the temporary and renames it over final_name (over the file

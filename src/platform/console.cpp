@@ -68,16 +68,44 @@ void ByteConsole::hold_rest_of_line() {
     }
 }
 
+namespace {
+
+// Sets a member for the length of one read.
+template <typename T>
+class ForThisRead {
+public:
+    ForThisRead(T& member, T value) : member_(member), old_(member) { member_ = value; }
+    ~ForThisRead() { member_ = old_; }
+    ForThisRead(const ForThisRead&) = delete;
+    ForThisRead& operator=(const ForThisRead&) = delete;
+
+private:
+    T& member_;
+    T old_;
+};
+
+}  // namespace
+
+void ByteConsole::echo_key(unsigned char key) {
+    char echo = static_cast<char>(key);
+    write(std::string_view(&echo, 1));
+}
+
 unsigned char ByteConsole::read_key() {
     flush();
     int c = next_byte(InputMode::key);
     if (c < 0) throw EndOfInput();
-    char echo = static_cast<char>(c);
-    write(std::string_view(&echo, 1));
+    echo_key(static_cast<unsigned char>(c));
     return static_cast<unsigned char>(c);
 }
 
-std::string ByteConsole::read_token(std::size_t max) {
+unsigned char ByteConsole::read_key(const std::function<void()>& redraw) {
+    ForThisRead<const std::function<void()>*> during(menu_redraw_, &redraw);
+    return read_key();
+}
+
+std::string ByteConsole::read_token(std::size_t max, AnswerKind kind) {
+    ForThisRead<AnswerKind> during(answer_kind_, kind);
     flush();
     int c;
     do {
@@ -93,7 +121,8 @@ std::string ByteConsole::read_token(std::size_t max) {
     return token;
 }
 
-std::string ByteConsole::read_line(std::size_t max) {
+std::string ByteConsole::read_line(std::size_t max, AnswerKind kind) {
+    ForThisRead<AnswerKind> during(answer_kind_, kind);
     flush();
     std::string line;
     int c = next_byte(InputMode::line);

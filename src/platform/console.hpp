@@ -3,10 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace mirdan {
+
+// What a line prompt asks for: a terminal keeps a history of earlier answers per kind and
+// completes file names at file prompts. Piped input reads every kind alike.
+enum class AnswerKind { other, word, file_name };
+
+// The byte a key read gives for a key that is more than one byte on a terminal (an arrow, a
+// function key, ESC alone, a UTF-8 character): it is no command anywhere, and is not echoed.
+constexpr unsigned char kNotACommandKey = 0x1B;
 
 class Console {
 public:
@@ -14,13 +23,24 @@ public:
     virtual void write(std::string_view bytes) = 0;
     // One byte, read without Enter and echoed by the program; end of input throws EndOfInput.
     virtual unsigned char read_key() = 0;
+    // The same, at a menu that redraw draws again whole: a terminal console calls it when the
+    // program was suspended during the read and continued (elsewhere it writes the prompt
+    // line again itself).
+    virtual unsigned char read_key(const std::function<void()>& redraw) {
+        (void)redraw;
+        return read_key();
+    }
     // Skips white space (empty lines too), keeps the first run of non-blanks (at most max of
     // them) and throws away the rest of that line with its line feed.
-    virtual std::string read_token(std::size_t max) = 0;
+    virtual std::string read_token(std::size_t max, AnswerKind kind = AnswerKind::other) = 0;
     // Up to max characters of one line, without its line feed; a longer line leaves its rest
     // unread for the next read of any kind.
-    virtual std::string read_line(std::size_t max) = 0;
+    virtual std::string read_line(std::size_t max, AnswerKind kind = AnswerKind::other) = 0;
     virtual void pause() = 0;
+    // Throws away what was typed on a terminal and not yet read, after an error message and
+    // its pauses, so that keys meant for a prompt never run as commands. Piped input keeps
+    // every byte.
+    virtual void discard_type_ahead() {}
     // Pushes buffered output to the screen (before a child program takes the terminal).
     virtual void flush() = 0;
 };
@@ -38,8 +58,9 @@ class ByteConsole : public Console {
 public:
     void write(std::string_view bytes) override;
     unsigned char read_key() override;
-    std::string read_token(std::size_t max) override;
-    std::string read_line(std::size_t max) override;
+    unsigned char read_key(const std::function<void()>& redraw) override;
+    std::string read_token(std::size_t max, AnswerKind kind = AnswerKind::other) override;
+    std::string read_line(std::size_t max, AnswerKind kind = AnswerKind::other) override;
     void pause() override;
     void flush() override;
 
@@ -51,6 +72,11 @@ protected:
     // Called before output is buffered and before each read; the terminal console turns a
     // pending signal into the program's end here.
     virtual void checkpoint() {}
+    virtual void echo_key(unsigned char key);
+    // What the read in progress is: the kind of answer a line read asks for, and the redraw
+    // of a key read at a menu (null elsewhere).
+    AnswerKind answer_kind() const { return answer_kind_; }
+    const std::function<void()>* menu_redraw() const { return menu_redraw_; }
 
 private:
     int next_byte(InputMode mode);   // -1 at end of input
@@ -68,6 +94,8 @@ private:
     std::string held_line_;   // the rest of an over-long line, up to and with its line feed
     std::size_t held_pos_ = 0;
     std::string output_;
+    AnswerKind answer_kind_ = AnswerKind::other;
+    const std::function<void()>* menu_redraw_ = nullptr;
 };
 
 }  // namespace mirdan

@@ -11,6 +11,9 @@ void report_unable_to_open(Console& console, std::string_view name, LineEnd end)
 
 void pause_after_failure(Console& console) {
     for (int i = 0; i < 3; ++i) console.pause();
+    // What was typed meanwhile was meant for the prompt that failed (a name typed again as
+    // invited): on a terminal it must not run as command keys.
+    console.discard_type_ahead();
 }
 
 }  // namespace mirdan

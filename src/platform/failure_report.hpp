@@ -13,7 +13,8 @@ enum class LineEnd { none, line_feed };
 // "unable to open NAME", with or without its line feed as the message requires.
 void report_unable_to_open(Console& console, std::string_view name, LineEnd end);
 
-// The three pauses after a failure message that sends the user back to the menu.
+// The three pauses after a failure message that sends the user back to the menu, and on a
+// terminal the keys typed during them thrown away.
 void pause_after_failure(Console& console);
 
 }  // namespace mirdan

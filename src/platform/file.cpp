@@ -147,8 +147,9 @@ namespace {
 // from its end in steps; 0 when it holds none.
 off_t end_of_last_line(int fd, off_t size) {
     unsigned char chunk[4096];
+    constexpr off_t kChunk = static_cast<off_t>(sizeof chunk);
     for (off_t end = size; end > 0;) {
-        off_t start = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+        off_t start = end > kChunk ? end - kChunk : 0;
         ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
         if (n <= 0) return -1;
         for (ssize_t i = n; i > 0; --i) {

@@ -47,7 +47,7 @@ int run_program(const std::vector<std::string>& argv) {
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    restore_terminal_modes();   // whatever the child left the terminal in
+    resume_terminal_mode();   // whatever the child left the terminal in
     return status;
 }
 

@@ -1,5 +1,7 @@
-// The escape sequences the program writes, by name: the clear screen and the seven colours. No
-// other sequence is ever written, and nothing resets attributes but a colour.
+// The escape sequences the program writes, by name: the clear screen and the seven colours. The
+// commands write no other sequence, and nothing resets attributes but a colour. Only the
+// terminal console adds two, and only on a terminal: the cursor home after a clear, and the
+// reset on the way out.
 #pragma once
 
 #include <string_view>
@@ -14,5 +16,8 @@ inline constexpr std::string_view blue = "\x1b[34m";
 inline constexpr std::string_view magenta = "\x1b[35m";
 inline constexpr std::string_view cyan = "\x1b[36m";
 inline constexpr std::string_view white = "\x1b[37m";
+
+inline constexpr std::string_view home = "\x1b[H";
+inline constexpr std::string_view reset = "\x1b[0m";
 
 }  // namespace mirdan::screen

@@ -1,16 +1,23 @@
-// termios and signals. Keys are read in non-canonical mode with the terminal's echo off (the
-// program echoes them itself), only for the length of the read; every other moment the terminal
-// is in the modes it had at start-up, so a child program or a suspended shell finds it usable.
+// termios and signals. On a tty the terminal is in the program's own mode (non-canonical, no
+// echo, no CR-to-LF mapping, signal keys on) from start to end: the program echoes everything
+// itself, so nothing typed is ever shown twice. The modes found at start-up come back on every
+// way out, while the program is suspended and while a child program runs.
 #include "platform/terminal_console.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
+#include "platform/directory.hpp"
+#include "platform/process.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/screen.hpp"
 
 namespace mirdan {
 
@@ -19,30 +26,43 @@ namespace {
 // Signal handlers can reach nothing else, so the terminal's two sets of modes live here.
 struct TerminalModes {
     termios original{};
-    termios key_mode{};
+    termios program{};
     volatile sig_atomic_t saved = 0;
-    volatile sig_atomic_t in_key_mode = 0;
+    volatile sig_atomic_t in_program_mode = 0;   // not while a child program has the terminal
+    volatile sig_atomic_t reset_colours = 0;     // write \e[0m before the shell gets the screen
 };
 TerminalModes g_modes;
 volatile sig_atomic_t g_pending_signal = 0;
+volatile sig_atomic_t g_resumed = 0;
+
 
 void on_ending_signal(int sig) { g_pending_signal = sig; }
 
 void on_suspend(int) {
     int saved_errno = errno;
-    if (g_modes.saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.original);
+    bool ours = g_modes.saved && g_modes.in_program_mode;
+    if (ours) {
+        if (g_modes.reset_colours) {
+            ssize_t ignored = ::write(STDOUT_FILENO, screen::reset.data(), screen::reset.size());
+            (void)ignored;
+        }
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.original);
+    }
     signal(SIGTSTP, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Continued: back to the mode the read was waiting in.
+    // Continued: the program's mode again, and the screen written again at the read.
     struct sigaction sa{};
     sa.sa_handler = on_suspend;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTSTP, &sa, nullptr);
-    if (g_modes.saved && g_modes.in_key_mode) tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.key_mode);
+    if (ours) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.program);
+        g_resumed = 1;
+    }
     errno = saved_errno;
 }
 
@@ -60,16 +80,52 @@ void install_handlers() {
     sigaction(SIGPIPE, &sa, nullptr);
 }
 
-void set_key_mode(bool on) {
-    if (!g_modes.saved) return;
-    g_modes.in_key_mode = on;
-    tcsetattr(STDIN_FILENO, TCSANOW, on ? &g_modes.key_mode : &g_modes.original);
+// Saves the terminal's modes and derives the program's mode from them.
+bool take_terminal() {
+    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &g_modes.original) != 0) return false;
+    g_modes.program = g_modes.original;
+    g_modes.program.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));   // ISIG stays on
+    g_modes.program.c_iflag &= static_cast<tcflag_t>(~ICRNL);   // Enter is a carriage return
+    g_modes.program.c_cc[VMIN] = 1;
+    g_modes.program.c_cc[VTIME] = 0;
+    g_modes.saved = 1;
+    return true;
 }
+
+unsigned char end_of_file_key() {
+    if (!g_modes.saved) return 0;
+    cc_t c = g_modes.original.c_cc[VEOF];
+    return c == _POSIX_VDISABLE ? 0 : static_cast<unsigned char>(c);
+}
+
+ScreenRules screen_rules(bool output_is_tty) {
+    ScreenRules rules;
+    rules.colours = environment_value("NO_COLOR").empty();   // the user's request, tty or not
+    rules.escapes = !(output_is_tty && environment_value("TERM") == "dumb");
+    rules.home_after_clear = output_is_tty;
+    return rules;
+}
+
+std::int64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+constexpr std::int64_t kGatherMs = 50;
 
 }  // namespace
 
 void restore_terminal_modes() {
-    if (g_modes.saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.original);
+    if (!g_modes.saved) return;
+    g_modes.in_program_mode = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.original);
+}
+
+void resume_terminal_mode() {
+    if (!g_modes.saved) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_modes.program);
+    g_modes.in_program_mode = 1;
 }
 
 void check_signals() {
@@ -81,20 +137,25 @@ void check_signals() {
 }
 
 TerminalConsole::TerminalConsole()
-    : input_is_tty_(isatty(STDIN_FILENO) != 0), output_is_tty_(isatty(STDOUT_FILENO) != 0) {
-    if (input_is_tty_ && tcgetattr(STDIN_FILENO, &g_modes.original) == 0) {
-        g_modes.key_mode = g_modes.original;
-        g_modes.key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));   // ISIG stays on
-        g_modes.key_mode.c_iflag &= static_cast<tcflag_t>(~ICRNL);   // Enter is a carriage return
-        g_modes.key_mode.c_cc[VMIN] = 1;
-        g_modes.key_mode.c_cc[VTIME] = 0;
-        g_modes.saved = 1;
-    }
+    : input_is_tty_(take_terminal()),
+      output_is_tty_(isatty(STDOUT_FILENO) != 0),
+      screen_(screen_rules(output_is_tty_)),
+      keyboard_(*this),
+      decoder_(keyboard_),
+      editor_(keyboard_, end_of_file_key()) {
+    g_modes.reset_colours = output_is_tty_ && screen_.rules().escapes;
     install_handlers();
+    resume_terminal_mode();
+    last_write_ms_ = now_ms();
 }
 
 TerminalConsole::~TerminalConsole() {
     flush();
+    if (output_is_tty_) {
+        // The shell's prompt starts in its own colours at the start of a line.
+        if (screen_.rules().escapes) write_output(screen::reset);
+        if (!screen_.at_line_start()) write_output("\n");
+    }
     restore_terminal_modes();
 }
 
@@ -102,32 +163,140 @@ void TerminalConsole::checkpoint() { check_signals(); }
 
 void TerminalConsole::write(std::string_view bytes) {
     ByteConsole::write(bytes);
-    if (output_is_tty_) flush();
+    if (output_is_tty_ && now_ms() - last_write_ms_ >= kGatherMs) flush();
+}
+
+void TerminalConsole::echo_key(unsigned char key) {
+    if (!key_is_silent_) ByteConsole::echo_key(key);
+}
+
+void TerminalConsole::discard_type_ahead() {
+    if (!input_is_tty_) return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    keyboard_.discard();
+    decoder_.discard();
 }
 
 std::size_t TerminalConsole::fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) {
-    bool key = mode == InputMode::key && input_is_tty_;
-    if (key) {
-        set_key_mode(true);
-        capacity = 1;   // one key: what is typed after it still gets the line discipline
+    if (input_is_tty_) {
+        return mode == InputMode::key ? read_key_from_terminal(buf)
+                                      : read_line_from_terminal(buf, capacity);
     }
     ssize_t r;
     for (;;) {
         r = ::read(STDIN_FILENO, buf, capacity);
         if (r >= 0 || errno != EINTR) break;
-        if (g_pending_signal != 0) {
-            if (key) set_key_mode(false);
-            check_signals();
-        }
+        check_signals();
     }
-    if (key) set_key_mode(false);
-    // Without line editing the terminal delivers its end-of-file key (Ctrl-D) as a byte; at a
-    // key it means what it means at a line: the end of input.
-    if (key && r == 1 && buf[0] == g_modes.original.c_cc[VEOF] && buf[0] != _POSIX_VDISABLE) return 0;
     return r > 0 ? static_cast<std::size_t>(r) : 0;
 }
 
+// One key as one byte. A key of several bytes gives kNotACommandKey, unechoed; the terminal's
+// end-of-file key (Ctrl-D) means here what it means at a line: the end of input.
+std::size_t TerminalConsole::read_key_from_terminal(unsigned char* buf) {
+    key_is_silent_ = false;
+    Key key = decoder_.next_key();
+    if (key.type == KeyType::end_of_input) return 0;
+    if (key.type != KeyType::byte) {
+        key_is_silent_ = true;
+        buf[0] = kNotACommandKey;
+        return 1;
+    }
+    if (key.byte == end_of_file_key() && key.byte != 0) return 0;
+    buf[0] = key.byte;
+    return 1;
+}
+
+// One edited line with its line feed, for the token and line rules of ByteConsole.
+std::size_t TerminalConsole::read_line_from_terminal(unsigned char* buf, std::size_t capacity) {
+    prompt_ = recent_.prompt();
+    in_line_read_ = true;
+    std::optional<std::string> line;
+    try {
+        line = editor_.read(histories_[static_cast<std::size_t>(answer_kind())],
+                            answer_kind() == AnswerKind::file_name);
+    } catch (...) {
+        in_line_read_ = false;
+        throw;
+    }
+    in_line_read_ = false;
+    if (!line) return 0;
+    std::size_t n = std::min(line->size(), capacity - 1);
+    line->copy(reinterpret_cast<char*>(buf), n);
+    buf[n] = '\n';
+    return n + 1;
+}
+
+// With the output going elsewhere (a file), only the line being typed is shown again, on the
+// terminal: the output gets no bytes the commands did not write.
+void TerminalConsole::after_resume() {
+    if (!output_is_tty_) {
+        if (in_line_read_) editor_.redraw();
+    } else if (in_line_read_) {
+        ByteConsole::write(prompt_);
+        editor_.redraw();
+    } else if (menu_redraw() != nullptr) {
+        (*menu_redraw())();
+    } else {
+        ByteConsole::write(recent_.prompt());
+    }
+}
+
+int TerminalConsole::Keyboard::next_byte(int timeout_ms) {
+    if (pos_ < len_) return buf_[pos_++];
+    for (;;) {
+        check_signals();
+        if (g_resumed) {
+            g_resumed = 0;
+            console_.after_resume();
+        }
+        console_.flush();
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r = poll(&p, 1, timeout_ms);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return kEnd;
+        }
+        if (r == 0) return kTimedOut;
+        ssize_t n = ::read(STDIN_FILENO, buf_, sizeof buf_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kEnd;
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return buf_[pos_++];
+    }
+}
+
+// The line editor's echo goes where a terminal's own echo would: to the terminal, also when the
+// output is redirected.
+void TerminalConsole::Keyboard::show(std::string_view bytes) {
+    if (console_.output_is_tty_) {
+        console_.ByteConsole::write(bytes);
+        return;
+    }
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(STDIN_FILENO, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+std::vector<std::string> TerminalConsole::Keyboard::directory_names(const std::string& dir) {
+    return mirdan::directory_names(dir);
+}
+
 void TerminalConsole::write_output(std::string_view bytes) {
+    if (input_is_tty_) recent_.add(bytes);
+    std::string filtered;
+    if (!screen_.rules().changes_nothing()) {   // always so on a tty
+        screen_.apply(bytes, filtered);
+        bytes = filtered;
+    }
+    if (output_is_tty_) last_write_ms_ = now_ms();
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     while (n > 0) {

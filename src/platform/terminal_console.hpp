@@ -1,34 +1,82 @@
 // The console on the process's standard input and output: a tty or pipes.
-// It owns the terminal's modes and gives them back on every way out, signals included.
+// On a tty it owns the terminal for the whole run and gives its modes back on every way out,
+// signals included; piped input keeps the byte rules of ByteConsole exactly.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "platform/console.hpp"
+#include "platform/key_decoder.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/screen_output.hpp"
 
 namespace mirdan {
 
 class TerminalConsole : public ByteConsole {
 public:
-    TerminalConsole();    // saves the terminal's modes and installs the signal handlers
-    ~TerminalConsole() override;   // flushes and restores the terminal
+    // Saves the terminal's modes, puts it in the program's own mode and installs the signal
+    // handlers; reads NO_COLOR and TERM.
+    TerminalConsole();
+    // Flushes, ends the screen clean for the shell (colours reset, a fresh line) and restores
+    // the terminal.
+    ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
-    // On a terminal every write goes to the screen at once, so a long automatic search shows
-    // its progress; into a pipe or a file output is buffered until a read, a pause or 64 KiB.
+    // On a terminal output is gathered and written at each read, pause, child program and
+    // exit, and at least every 50 ms in between, so a long search shows its progress.
     void write(std::string_view bytes) override;
+    void discard_type_ahead() override;
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
     void write_output(std::string_view bytes) override;
     void pause_device() override;
     void checkpoint() override;
+    void echo_key(unsigned char key) override;
 
 private:
+    // The tty's bytes for the key decoder, and the keys and screen of the line editor.
+    class Keyboard : public ByteSource, public LineEditorHost {
+    public:
+        explicit Keyboard(TerminalConsole& console) : console_(console) {}
+        int next_byte(int timeout_ms) override;
+        Key next_key() override { return console_.decoder_.next_key(); }
+        void show(std::string_view bytes) override;
+        void show_prompt_again() override { show(console_.prompt_); }
+        std::vector<std::string> directory_names(const std::string& dir) override;
+        void discard() { pos_ = len_ = 0; }
+
+    private:
+        TerminalConsole& console_;
+        unsigned char buf_[256];
+        std::size_t pos_ = 0;
+        std::size_t len_ = 0;
+    };
+
+    std::size_t read_key_from_terminal(unsigned char* buf);
+    std::size_t read_line_from_terminal(unsigned char* buf, std::size_t capacity);
+    void after_resume();   // the prompt, or the menu, written again after Ctrl-Z and fg
+
     bool input_is_tty_;
     bool output_is_tty_;
+    ScreenFilter screen_;
+    RecentLines recent_;
+    Keyboard keyboard_;
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    std::array<History, 3> histories_;   // one per AnswerKind
+    std::string prompt_;        // what a line read shows before the text typed
+    bool in_line_read_ = false;
+    bool key_is_silent_ = false;   // the last key read was more than one byte
+    std::int64_t last_write_ms_ = 0;
 };
 
-// Gives the terminal back the modes it had at start-up (no-op when stdin is no tty).
+// Gives the terminal back the modes it had at start-up, for a child program (no-op when stdin
+// is no tty); resume_terminal_mode() takes it back afterwards.
 void restore_terminal_modes();
+void resume_terminal_mode();
 
 // Throws ProgramExit(128 + signal) when SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived.
 void check_signals();

@@ -25,7 +25,7 @@ namespace {
 // One line read into the input line buffer; a line with a name makes its first word the cross
 // file name. False for an empty line.
 bool read_answer(Console& console, SearchFileNames& names) {
-    FileName input_line(console.read_line(FileName::kCapacity));
+    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
     if (input_line.empty()) return false;
     names.cross_file.assign(first_word(input_line.view()));
     return true;

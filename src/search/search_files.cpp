@@ -35,6 +35,10 @@ File open_result_stream(Console& console, std::string_view name) {
 }
 
 File open_note_stream(Console& console, std::string_view name) {
+    // A record torn by a full disk or a kill can never be read, and left in place it would
+    // swallow the fields of the next record, so that the reader stopped there and every later
+    // reference was lost. The records before it stay as they are.
+    cut_torn_last_line(name);
     return open_for_appending(console, name, "unable to open note file\n",
                               ExitStatus::note_stream_unopened);
 }
@@ -47,9 +51,12 @@ File open_listed_file(Console& console, std::string_view name, ExitStatus status
 
 File open_sentence_index(Console& console, File& text, std::string_view index_name) {
     File index;
-    if (index.open(index_name, FileMode::read, FileKind::binary)) return index;
-    File created;
-    if (!created.open(index_name, FileMode::write, FileKind::binary)) {
+    if (index.open(index_name, FileMode::read, FileKind::binary) && !index::is_stale(index, text)) {
+        return index;
+    }
+    index.close();
+    AtomicFile created;
+    if (!created.open(index_name, FileKind::binary)) {
         unable_to_open(console, index_name, ExitStatus::index_uncreatable);
     }
     index::IndexBuild build = index::index_text_file(text, created, index_name);

@@ -16,7 +16,8 @@ namespace mirdan::search {
 
 // The two streams every search appends to, opened in text mode. When the result stream (the
 // temporary result file, or LOOK.AT for a cross search) cannot be opened, "unable to open save
-// file\n" ends the program; for the note file, "unable to open note file\n".
+// file\n" ends the program; for the note file, "unable to open note file\n". A torn last
+// record of the note file (one without its line end) is cut off first.
 File open_result_stream(Console& console, std::string_view name);
 File open_note_stream(Console& console, std::string_view name);
 

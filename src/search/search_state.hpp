@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "index/index_name.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
 #include "platform/fixed_text.hpp"
@@ -17,7 +18,9 @@
 
 namespace mirdan::search {
 
-using WordEntry = FixedText<20>;   // at most 19 characters
+// A word is kept whole up to 49 characters, as a file name is, so that its signature is the
+// one the text's index holds for it.
+using WordEntry = FixedText<50>;
 
 // The files of a search, under the names they have at start and after start over.
 inline constexpr std::string_view kResultTextName = "LOOK.AT";
@@ -34,7 +37,7 @@ struct SearchFileNames {
     FileName previous_result{kPreviousResultName};
     FileName temporary_result{kTemporaryResultName};
     FileName note_file{kDefaultNoteFileName};
-    FileName cross_index{" "};
+    index::IndexName cross_index{" "};   // the cross file's index, or the results index
     FileName cross_file{" "};
 };
 

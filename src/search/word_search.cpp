@@ -183,7 +183,11 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
         state.files[0].assign(names.result_text.view());
         state.file_count = 1;
     }
+    // What a search that was killed left in the temporary result file is kept, as sentences a
+    // user may still want; a last one left without its line end gets one before the new text.
+    bool unended = !ends_in_line_end(names.temporary_result.view());
     File result = open_result_stream(console, names.temporary_result.view());
+    if (unended) result.write("\n");
     File note = open_note_stream(console, names.note_file.view());
 
     index::IndexWalk walk;

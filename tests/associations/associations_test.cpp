@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "associations/association_loader.hpp"
@@ -105,6 +106,8 @@ TEST_F(AssociationsTest, AnExistingIndexIsUsedUnchanged) {
     ScriptedConsole first("=pets.txt\nr");
     associations_command(first, state);
     write_file("pets.txt", "A dog ran.\r\n");
+    // As new as its text: the index is used, whatever the text now holds.
+    std::filesystem::last_write_time("pets.HSH", std::filesystem::last_write_time("pets.txt"));
     ScriptedConsole second("=pets.txt\nr");
     associations_command(second, state);
     EXPECT_TRUE(state.map == map_of({{0x43, 0x83}, {0x53, 0x83}}));

@@ -124,10 +124,12 @@ TEST_F(CommandLoopTest, KeyCommandsStayAtTheKeyRead) {
 }
 
 TEST_F(CommandLoopTest, WordEntry) {
-    std::string out = run("w\n\n   Bat  dog\nWverylongwordthatgoesonandon\nq");
-    EXPECT_EQ(state_.search.word_count, 2);
+    const std::string fifty(50, 'x');
+    std::string out = run("w\n\n   Bat  dog\nWverylongwordthatgoesonandon\nw" + fifty + "\nq");
+    EXPECT_EQ(state_.search.word_count, 3);
     EXPECT_EQ(state_.search.words[0].view(), "Bat");   // as typed, no case change
-    EXPECT_EQ(state_.search.words[1].view(), "verylongwordthatgoe");   // cut to 19
+    EXPECT_EQ(state_.search.words[1].view(), "verylongwordthatgoesonandon");   // whole
+    EXPECT_EQ(state_.search.words[2].view(), fifty.substr(0, 49));   // cut to 49
     EXPECT_EQ(out.find("\nenter word to add\n"), menu("", "").size() + 1);
 }
 

@@ -93,9 +93,9 @@ public:
     std::size_t reads = 0;
 
     // A name typed at the delete prompt of the text-file menu may take that text away.
-    std::string read_token(std::size_t max) override {
+    std::string read_token(std::size_t max, AnswerKind kind = AnswerKind::other) override {
         bool deleting = output().ends_with("enter name of file to delete\n");
-        std::string token = ScriptedConsole::read_token(max);
+        std::string token = ScriptedConsole::read_token(max, kind);
         if (deleting) deleted_.add(token);
         return token;
     }

@@ -1,6 +1,8 @@
 // The N command's two line reads and the R command's append of LOOK.AT to the save file.
 #include "command_loop/save_files.hpp"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/file.hpp"
@@ -129,6 +131,25 @@ TEST_F(ArchiveTest, WriteErrorIsReportedInsteadOfDone) {
     EXPECT_FALSE(archive_result(console, state));
     EXPECT_BYTES("archive failed: save file not written in full\n", console.output());
     EXPECT_EQ(console.pauses(), 1);
+}
+
+// The save file named as the result text, under any case, through a path or a link: reading
+// LOOK.AT while appending to it doubled it (and past one buffer of it never ended). The archive
+// says so in one line and copies nothing; the loop then redraws the menu.
+TEST_F(ArchiveTest, ASaveFileThatIsTheResultTextIsRefused) {
+    std::string result = "The cat sat.\r\n\r\n";
+    for (int i = 0; i < 600; ++i) result += "A dog ran.\r\n";
+    for (const char* name : {"LOOK.AT", "look.at", "./LOOK.AT", "LINK.AT"}) {
+        write_file("LOOK.AT", result);
+        ASSERT_EQ(::link("LOOK.AT", "LINK.AT"), 0);
+        ScriptedConsole console;
+        state.save_file.assign(name);
+        EXPECT_FALSE(archive_result(console, state)) << name;
+        EXPECT_BYTES("save file is the result file: nothing archived\n", console.output()) << name;
+        EXPECT_EQ(console.pauses(), 1) << name;
+        EXPECT_BYTES(result, read_file("LOOK.AT")) << name;
+        ASSERT_EQ(::unlink("LINK.AT"), 0);
+    }
 }
 
 }  // namespace

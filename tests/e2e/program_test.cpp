@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "e2e/terminal_session.hpp"
 #include "support/test_support.hpp"
@@ -23,7 +24,10 @@ namespace {
 struct ProgramRun {
     int status = -1;
     std::string output;
+    std::string errors;   // standard error
 };
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 using mirdan::testing::exit_status;
 
@@ -31,18 +35,25 @@ using mirdan::testing::exit_status;
 constexpr int kNotStarted = 99;
 
 // Runs the program in the current directory with input on a pipe. Unprivileged, a run by root
-// becomes the user nobody first, so that file permissions hold for it as for anyone.
+// becomes the user nobody first, so that file permissions hold for it as for anyone. NO_COLOR
+// is unset unless the environment given sets it.
 ProgramRun run_piped(const std::string& input, bool unprivileged = false,
-                      std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY) {
-    int in[2], out[2];
+                      std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY,
+                      const Environment& environment = {}) {
+    int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        dup2(err[1], 2);
         close(in[1]);
         close(out[0]);
+        close(err[0]);
+        unsetenv("NO_COLOR");
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(97);
         std::vector<char*> argv{const_cast<char*>("mirdan")};
@@ -53,6 +64,7 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
     }
     close(in[0]);
     close(out[1]);
+    close(err[1]);
     signal(SIGPIPE, SIG_IGN);
     if (!input.empty()) {
         EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
@@ -62,6 +74,8 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
     char buf[4096];
     for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.output.append(buf, static_cast<std::size_t>(n));
     close(out[0]);
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) run.errors.append(buf, static_cast<std::size_t>(n));
+    close(err[0]);
     int ws = 0;
     waitpid(pid, &ws, 0);
     run.status = exit_status(ws);
@@ -85,11 +99,47 @@ TEST_F(ProgramTest, EndOfInputAtAnyReadEndsAsQuitDoes) {
     }
 }
 
-TEST_F(ProgramTest, ArgumentsAreIgnored) {
+// --help and --version answer and end at once; any other argument is named on standard
+// error and the program runs as without it.
+TEST_F(ProgramTest, HelpAndVersionAnswerOtherArgumentsAreIgnored) {
     ProgramRun plain = run_piped("q");
-    ProgramRun with_arguments = run_piped("q", false, {"--help", "x"});
-    EXPECT_EQ(with_arguments.status, 0);
-    EXPECT_EQ(with_arguments.output, plain.output);
+    ProgramRun ignored = run_piped("q", false, {"x", "-y"});
+    EXPECT_EQ(ignored.status, 0);
+    EXPECT_BYTES(plain.output, ignored.output);
+    EXPECT_BYTES("mirdan: arguments ignored: x -y (see mirdan --help)\n", ignored.errors);
+
+    ProgramRun version = run_piped("q", false, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_BYTES("mirdan 2.00E\nbuild " MIRDAN_VERSION "\n", version.output);
+
+    ProgramRun help = run_piped("q", false, {"x", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("mirdan, the MIRDAN text management facility")) << help.output;
+    for (const char* part : {"current directory", "  w add a word ", " q quit\n", "man mirdan"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
+    EXPECT_EQ(help.errors, "");
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "nothing is read or written";
+}
+
+// NO_COLOR drops the colour escapes from the output, into a pipe too; the screen is still
+// cleared, and the files are the same.
+TEST_F(ProgramTest, NoColorDropsTheColoursFromPipedOutput) {
+    mirdan::testing::write_file("BEES.TXT", "The queen lays eggs. Bees fly.\r\n");
+    const std::string keys = "fBEES.TXT\nwqueen\nag";
+    ProgramRun coloured = run_piped(keys);
+    std::string result = mirdan::testing::read_file("LOOK.AT");
+    ProgramRun plain = run_piped(keys, false, {}, MIRDAN_BINARY, {{"NO_COLOR", "1"}});
+    EXPECT_EQ(plain.status, 0);
+    std::string expected = coloured.output;
+    for (char c = '1'; c <= '7'; ++c) {
+        std::string colour = std::string("\x1b[3") + c + "m";
+        for (std::size_t at; (at = expected.find(colour)) != std::string::npos;) expected.erase(at, colour.size());
+    }
+    EXPECT_NE(expected, coloured.output);
+    EXPECT_BYTES(expected, plain.output);
+    EXPECT_NE(plain.output.find("\x1b[2J"), std::string::npos);
+    EXPECT_BYTES(result, mirdan::testing::read_file("LOOK.AT"));
+    EXPECT_BYTES(coloured.output, run_piped(keys, false, {}, MIRDAN_BINARY, {{"NO_COLOR", ""}}).output) << "set but empty";
 }
 
 // Every file of the current directory with its bytes.
@@ -195,7 +245,7 @@ TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
     ASSERT_TRUE(pty.wait_for("m..manual mode ..\r"));
     pty.type("w");
     ASSERT_TRUE(pty.wait_for("\r\nenter word to add\r\n"));
-    pty.type("cat\n");   // a token read: the terminal's own echo and editing
+    pty.type("cat\n");   // a token read: echoed by the line editor
     ASSERT_TRUE(pty.wait_for("cat\r\n"));
     ASSERT_TRUE(pty.wait_for(kMenuEnd));
     pty.type("q");

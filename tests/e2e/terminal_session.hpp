@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,10 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace mirdan::testing {
 
@@ -22,34 +26,64 @@ inline int exit_status(int ws) { return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + 
 // The program runs as a shell would run it: in a process group of its own that is the
 // terminal's foreground group, with a parent (the "shell") in the same session, so that Ctrl-Z
 // really stops it. The shell exits with the program's status.
+// The program's environment has TERM=xterm and no NO_COLOR, unless environment sets them.
 class Terminal {
 public:
-    explicit Terminal(const std::string& dir) {
-        int report[2];
-        if (pipe(report) != 0) return;
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // With an output file, the program's standard output goes there instead of the terminal.
+    explicit Terminal(const std::string& dir, const Environment& environment = {},
+                      std::vector<std::string> arguments = {}, const std::string& output_file = {}) {
+        int report[2], go[2];
+        if (pipe(report) != 0 || pipe(go) != 0) return;
         shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (shell_ == 0) {
             close(report[0]);
+            // The modes as the shell hands them over, taken before the program can change them.
+            termios initial{};
+            tcgetattr(STDIN_FILENO, &initial);
             pid_t program = fork();
             if (program == 0) {
+                // As a shell does it: the program starts only once its group is the terminal's
+                // foreground group, or setting its modes would stop it (SIGTTOU).
                 setpgid(0, 0);
+                close(go[1]);
+                char ready;
+                if (read(go[0], &ready, 1) != 1) _exit(96);
                 if (chdir(dir.c_str()) != 0) _exit(98);
-                execl(MIRDAN_BINARY, "mirdan", static_cast<char*>(nullptr));
+                if (!output_file.empty()) {
+                    int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(94);
+                    close(out);
+                }
+                setenv("TERM", "xterm", 1);
+                unsetenv("NO_COLOR");
+                for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+                std::vector<char*> argv{const_cast<char*>("mirdan")};
+                for (std::string& a : arguments) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(MIRDAN_BINARY, argv.data());
                 _exit(99);
             }
             setpgid(program, program);
             signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, program);
-            if (write(report[1], &program, sizeof program) != sizeof program) _exit(97);
+            if (write(go[1], "g", 1) != 1) _exit(95);
+            if (write(report[1], &program, sizeof program) != sizeof program ||
+                write(report[1], &initial, sizeof initial) != sizeof initial)
+                _exit(97);
             int ws = 0;
             while (waitpid(program, &ws, 0) < 0) {
             }
             _exit(exit_status(ws));
         }
         close(report[1]);
-        if (read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
+        close(go[0]);
+        close(go[1]);
+        if (read(report[0], &program_, sizeof program_) != sizeof program_ ||
+            read(report[0], &initial_, sizeof initial_) != sizeof initial_)
+            program_ = -1;
         close(report[0]);
-        tcgetattr(master_, &initial_);
     }
     ~Terminal() {
         if (program_ > 0) kill(program_, SIGKILL);
@@ -60,12 +94,13 @@ public:
         close(master_);
     }
 
+    // Reads until the screen shows text past what earlier waits consumed; false at the
+    // deadline or as soon as the pty has hung up without showing it.
     bool wait_for(const std::string& text, int timeout_ms = 20000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (screen_.find(text, seen_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !drain(50)) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-            }
+            if (hung_up_ || std::chrono::steady_clock::now() > deadline) return false;
+            drain(50);
         }
         seen_ = screen_.find(text, seen_) + text.size();
         return true;
@@ -107,6 +142,8 @@ public:
         }
         return false;
     }
+    // The shell's status once it is reaped, with everything the program wrote still buffered
+    // in the pty read to its end; -1 after 20 s.
     int wait_exit() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -114,6 +151,7 @@ public:
             if (waitpid(shell_, &ws, WNOHANG) == shell_) {
                 shell_ = -1;
                 program_ = -1;
+                while (!hung_up_ && std::chrono::steady_clock::now() < deadline) drain(50);
                 return exit_status(ws);
             }
             drain(10);
@@ -122,14 +160,22 @@ public:
     }
     pid_t program() const { return program_; }
     const std::string& screen() const { return screen_; }
+    // Where the last wait_for found its text ended: screen().substr(seen()) is what came after.
+    std::size_t seen() const { return seen_; }
 
 private:
+    // Appends what the pty has within timeout_ms. Once every end of the slave is closed, a
+    // read gives EIO (or 0): the pty has hung up and nothing more will come.
     bool drain(int timeout_ms) {
+        if (hung_up_) return false;
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) <= 0) return false;
         char buf[8192];
         ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0 || errno != EINTR) hung_up_ = true;
+            return false;
+        }
         screen_.append(buf, static_cast<std::size_t>(n));
         return true;
     }
@@ -140,7 +186,13 @@ private:
     termios initial_{};
     std::string screen_;
     std::size_t seen_ = 0;
+    bool hung_up_ = false;
 };
+
+// The last n bytes of s (all of it when shorter), for failure messages.
+inline std::string tail(const std::string& s, std::size_t n) {
+    return s.size() <= n ? s : s.substr(s.size() - n);
+}
 
 inline const char* kMenuEnd = " q-quit          \r\n\x1b[35m";   // the terminal adds the CR
 

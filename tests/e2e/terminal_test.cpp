@@ -17,6 +17,7 @@ namespace {
 
 using mirdan::testing::kMenuEnd;
 using mirdan::testing::read_file;
+using mirdan::testing::tail;
 using mirdan::testing::Terminal;
 using mirdan::testing::visible;
 using mirdan::testing::write_file;
@@ -30,7 +31,7 @@ TEST_F(TerminalTest, CtrlCAtTheMenuAndAtAPromptEndsWithStatus130) {
         if (*before) {
             term.type(before);
             ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
-            ASSERT_FALSE(term.in_key_mode()) << "a line read edits lines";
+            ASSERT_TRUE(term.in_key_mode()) << "the program's own mode for the whole run";
         }
         term.type("\x03");
         EXPECT_EQ(term.wait_exit(), 130) << before;
@@ -48,7 +49,7 @@ TEST_F(TerminalTest, CtrlDEndsInputAtAKeyATokenAndALine) {
         }
         term.type("\x04");
         EXPECT_EQ(term.wait_exit(), 0) << before;
-        EXPECT_TRUE(term.screen().ends_with("\x1b[37m")) << visible(term.screen());
+        EXPECT_TRUE(term.screen().ends_with("\x1b[37m\x1b[0m")) << visible(term.screen());
         EXPECT_TRUE(term.modes_restored()) << before;
     }
 }
@@ -98,7 +99,7 @@ TEST_F(TerminalTest, CtrlCDuringAnAutomaticSearchLeavesWholeLines) {
     std::string notes = read_file("$AVE-1T.---");
     std::string results = read_file("$TEMP$.$-$");
     EXPECT_FALSE(notes.empty());
-    EXPECT_TRUE(mirdan::testing::parses_as_notes(notes)) << visible(notes.substr(notes.size() - 80));
+    EXPECT_TRUE(mirdan::testing::parses_as_notes(notes)) << visible(tail(notes, 80));
     EXPECT_TRUE(results.empty() || results.ends_with("\r\n"));
     EXPECT_TRUE(mirdan::testing::parses_as_text(results));
     EXPECT_FALSE(mirdan::testing::exists("LOOK.AT")) << "no end step after Ctrl-C";

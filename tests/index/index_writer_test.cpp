@@ -176,5 +176,31 @@ TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
     }
 }
 
+// A text that grows while it is indexed (a log being written, say) is indexed as it was when
+// opened: the build ends, and its offsets are those of the bytes it read. Past a block, too.
+TEST_F(IndexWriterTest, OnlyTheBytesTheTextHeldWhenOpenedAreIndexed) {
+    std::string start;
+    for (int i = 0; i < 5000; ++i) start += "Cats run. ";   // 50,000 bytes: more than a block
+    mirdan::testing::write_file("T.TXT", start);
+    File in;
+    ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
+    {
+        File more;
+        ASSERT_TRUE(more.open("T.TXT", FileMode::append, FileKind::binary));
+        more.write(std::string(100000, 'x') + " Dogs sat. ");
+    }
+    AtomicFile out;
+    ASSERT_TRUE(out.open("T.HSH", FileKind::binary));
+    IndexBuild build = index_text_file(in, out, "T.HSH");
+    ASSERT_TRUE(build.index.is_open());
+    std::string expected = bytes("00 00000000");
+    for (int i = 1; i <= 5000; ++i) {
+        expected += bytes("43b4 5253 00") + std::string(1, static_cast<char>((10 * i - 1) & 0xff)) +
+                    std::string(1, static_cast<char>(((10 * i - 1) >> 8) & 0xff)) + bytes("0000");
+    }
+    expected += bytes("00 ffffffff");
+    EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
+}
+
 }  // namespace
 }  // namespace mirdan::index

@@ -84,7 +84,7 @@ TEST(SearchWordSignature, AgreesWithTheWriterRuleForLetterWords) {
     EXPECT_EQ(search_word_signature("Internationalization").byte, signature_byte(20, sum));
 }
 
-TEST(IndexName, StemOfAtMostTenCharactersThenHsh) {
+TEST(IndexName, StemOfAtMostTenCharactersOfTheLastPartThenHsh) {
     struct Case { const char* text; const char* index; };
     const Case cases[] = {
         {"REPORT.TXT", "REPORT.HSH"},
@@ -96,6 +96,18 @@ TEST(IndexName, StemOfAtMostTenCharactersThenHsh) {
         {"a.b.c", "a.HSH"},
         {".txt", ".HSH"},
         {"", ".HSH"},
+        // A name with a directory part: the rule on its last part, the index beside the text.
+        {"texts/BEES.TXT", "texts/BEES.HSH"},
+        {"./A.TXT", "./A.HSH"},
+        {"../t/notes.v1.txt", "../t/notes.HSH"},
+        {"no-such-dir/pets.txt", "no-such-dir/pets.HSH"},
+        {"a.b/c", "a.b/c.HSH"},
+        {"dir/verylongname.txt", "dir/verylongna.HSH"},
+        {"/dev/zero", "/dev/zero.HSH"},
+        {"t/A.TXT", "t/A.HSH"},   // as the whole-name rule gave it
+        {"dir/", "dir/.HSH"},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w.HSH"},   // 49 characters give 53
     };
     for (const Case& c : cases) EXPECT_STREQ(index_name(c.text).c_str(), c.index) << c.text;
 }

@@ -74,6 +74,19 @@ TEST(Console, WhatAKeyReadLeavesIsReadByTheNextLineRead) {
     EXPECT_EQ(console.read_token(19), "cat");
 }
 
+// Kinds of answer, a menu's redraw and the discarding of type-ahead are for terminals: a script
+// reads every byte as before.
+TEST(Console, PipedInputIgnoresKindsRedrawsAndDiscards) {
+    ScriptedConsole console("wbees.txt\nab\n");
+    int redraws = 0;
+    EXPECT_EQ(console.read_key([&] { ++redraws; }), 'w');
+    EXPECT_EQ(console.read_token(19, AnswerKind::file_name), "bees.txt");
+    console.discard_type_ahead();
+    EXPECT_EQ(console.read_line(49, AnswerKind::word), "ab");
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(console.output(), "w");
+}
+
 TEST(Console, PausesAreCountedAndFlushOutput) {
     ScriptedConsole console;
     console.write("..manual mode ..\r");

@@ -1,0 +1,248 @@
+// Editing is shown with backspaces, characters and blanks only, so it works on any terminal
+// (TERM=dumb too) as long as the line fits on one screen row; a longer line still edits
+// right, but its screen image may not.
+#include "platform/line_editor.hpp"
+
+#include <algorithm>
+
+namespace mirdan {
+
+namespace {
+
+constexpr unsigned char kCtrlA = 0x01, kCtrlB = 0x02, kCtrlE = 0x05, kCtrlF = 0x06,
+                        kCtrlH = 0x08, kTab = 0x09, kLineFeed = 0x0A, kCtrlK = 0x0B,
+                        kReturn = 0x0D, kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlU = 0x15,
+                        kCtrlW = 0x17, kDel = 0x7F;
+
+bool is_blank(const std::string& cell) { return cell == " " || cell == "\t"; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// File names compare as the system's names do: without regard to case.
+bool starts_with_folded(const std::string& name, const std::string& prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(name[i]) != lower(prefix[i])) return false;
+    return true;
+}
+
+std::vector<std::string> cells_of(const std::string& text) {
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xC0) {
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        }
+        cells.push_back(text.substr(i, n));
+        i += n;
+    }
+    return cells;
+}
+
+}  // namespace
+
+void History::add(const std::string& line) {
+    if (line.empty() || (!lines_.empty() && lines_.back() == line)) return;
+    if (lines_.size() == kCapacity) lines_.erase(lines_.begin());
+    lines_.push_back(line);
+}
+
+std::string LineEditor::text() const {
+    std::string t;
+    for (const std::string& c : cells_) t += c;
+    return t;
+}
+
+void LineEditor::redraw() {
+    std::string out = text();
+    out.append(cells_.size() - cursor_, '\b');
+    host_.show(out);
+}
+
+// A cursor move alone is backspaces or the characters passed over. A change moves the cursor
+// to the first changed column, writes the new text from there, blanks what the old text had
+// beyond it, and steps back to the new cursor.
+void LineEditor::replace(Cells next, std::size_t cursor) {
+    std::string out;
+    if (next == cells_) {
+        if (cursor < cursor_) out.append(cursor_ - cursor, '\b');
+        for (std::size_t i = cursor_; i < cursor; ++i) out += next[i];
+    } else {
+        std::size_t same = 0;
+        while (same < cells_.size() && same < next.size() && cells_[same] == next[same]) ++same;
+        if (same < cursor_) out.append(cursor_ - same, '\b');
+        for (std::size_t i = cursor_; i < same; ++i) out += next[i];
+        for (std::size_t i = same; i < next.size(); ++i) out += next[i];
+        std::size_t at = next.size();
+        if (cells_.size() > next.size()) {
+            out.append(cells_.size() - next.size(), ' ');
+            at = cells_.size();
+        }
+        out.append(at - cursor, '\b');
+    }
+    if (!out.empty()) host_.show(out);
+    cells_ = std::move(next);
+    cursor_ = cursor;
+}
+
+void LineEditor::insert(const std::string& character) {
+    if (cells_.size() >= kMaxCharacters) return;
+    Cells next = cells_;
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>(cursor_), character);
+    replace(std::move(next), cursor_ + 1);
+}
+
+void LineEditor::erase(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    Cells next = cells_;
+    next.erase(next.begin() + static_cast<std::ptrdiff_t>(from), next.begin() + static_cast<std::ptrdiff_t>(to));
+    std::size_t cursor = cursor_ <= from ? cursor_ : (cursor_ >= to ? cursor_ - (to - from) : from);
+    replace(std::move(next), cursor);
+}
+
+void LineEditor::show_text(const std::string& line) {
+    Cells next = cells_of(line);
+    if (next.size() > kMaxCharacters) next.resize(kMaxCharacters);
+    std::size_t end = next.size();
+    replace(std::move(next), end);
+}
+
+// Completes the blank-free word before the cursor as a file name: a unique match is put in
+// whole; several are taken as far as they agree, and listed when they agree no further.
+void LineEditor::complete(bool list_choices) {
+    std::size_t start = cursor_;
+    while (start > 0 && !is_blank(cells_[start - 1])) --start;
+    std::string word;
+    for (std::size_t i = start; i < cursor_; ++i) word += cells_[i];
+    std::size_t slash = word.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : word.substr(0, slash + 1);
+    std::string prefix = slash == std::string::npos ? word : word.substr(slash + 1);
+
+    std::vector<std::string> matches;
+    for (const std::string& name : host_.directory_names(dir.empty() ? "." : dir)) {
+        if (name == "./" || name == "../") continue;
+        if (name[0] == '.' && (prefix.empty() || prefix[0] != '.')) continue;
+        if (starts_with_folded(name, prefix)) matches.push_back(name);
+    }
+    if (matches.empty()) return;
+    std::sort(matches.begin(), matches.end());
+    std::size_t common = matches[0].size();
+    for (const std::string& m : matches) {
+        std::size_t i = 0;
+        while (i < common && i < m.size() && lower(m[i]) == lower(matches[0][i])) ++i;
+        common = i;
+    }
+    if (matches.size() > 1 && common <= prefix.size()) {
+        if (!list_choices) return;
+        std::string list = "\n";
+        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + matches[i];
+        list += "\n";
+        host_.show(list);
+        host_.show_prompt_again();
+        redraw();
+        return;
+    }
+    std::string done = dir + matches[0].substr(0, common);
+    Cells next(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(start));
+    Cells added = cells_of(done);
+    next.insert(next.end(), added.begin(), added.end());
+    std::size_t cursor = next.size();
+    next.insert(next.end(), cells_.begin() + static_cast<std::ptrdiff_t>(cursor_), cells_.end());
+    if (next.size() > kMaxCharacters) return;
+    replace(std::move(next), cursor);
+}
+
+// The control keys that stand for a cursor or history key.
+KeyType LineEditor::alias(const Key& key) {
+    if (key.type != KeyType::byte) return key.type;
+    switch (key.byte) {
+    case kCtrlA: return KeyType::home;
+    case kCtrlE: return KeyType::end;
+    case kCtrlB: return KeyType::left;
+    case kCtrlF: return KeyType::right;
+    case kCtrlP: return KeyType::up;
+    case kCtrlN: return KeyType::down;
+    default: return KeyType::byte;
+    }
+}
+
+std::optional<std::string> LineEditor::read(History& history, bool complete_file_names) {
+    cells_.clear();
+    cursor_ = 0;
+    std::size_t recalled = history.size();   // history.size() stands for the line being typed
+    std::string draft;                       // that line, while an earlier one is shown
+    bool after_tab = false;
+    for (;;) {
+        Key key = host_.next_key();
+        bool tab = false;
+        switch (alias(key)) {
+        case KeyType::end_of_input:
+            return std::nullopt;
+        case KeyType::character:
+            insert(key.bytes);
+            break;
+        case KeyType::left:
+            if (cursor_ > 0) replace(cells_, cursor_ - 1);
+            break;
+        case KeyType::right:
+            if (cursor_ < cells_.size()) replace(cells_, cursor_ + 1);
+            break;
+        case KeyType::home:
+            replace(cells_, 0);
+            break;
+        case KeyType::end:
+            replace(cells_, cells_.size());
+            break;
+        case KeyType::del:
+            erase(cursor_, std::min(cursor_ + 1, cells_.size()));
+            break;
+        case KeyType::up:
+            if (recalled == 0) break;
+            if (recalled == history.size()) draft = text();
+            show_text(history.at(--recalled));
+            break;
+        case KeyType::down:
+            if (recalled == history.size()) break;
+            ++recalled;
+            show_text(recalled < history.size() ? history.at(recalled) : draft);
+            break;
+        case KeyType::byte: {
+            unsigned char c = key.byte;
+            if (c == kReturn || c == kLineFeed) {
+                replace(cells_, cells_.size());
+                host_.show("\n");
+                std::string line = text();
+                history.add(line);
+                return line;
+            }
+            if (c == end_of_file_key_ && c != 0) {
+                if (cells_.empty()) return std::nullopt;
+                erase(cursor_, std::min(cursor_ + 1, cells_.size()));
+            } else if (c >= 0x20 && c < kDel) {
+                insert(std::string(1, static_cast<char>(c)));
+            } else if (c == kDel || c == kCtrlH) {
+                if (cursor_ > 0) erase(cursor_ - 1, cursor_);
+            } else if (c == kCtrlU) {
+                erase(0, cursor_);
+            } else if (c == kCtrlK) {
+                erase(cursor_, cells_.size());
+            } else if (c == kCtrlW) {
+                std::size_t from = cursor_;
+                while (from > 0 && is_blank(cells_[from - 1])) --from;
+                while (from > 0 && !is_blank(cells_[from - 1])) --from;
+                erase(from, cursor_);
+            } else if (c == kTab && complete_file_names) {
+                complete(after_tab);
+                tab = true;
+            }
+            break;
+        }
+        default:   // ESC alone, function keys and the like do nothing in a line
+            break;
+        }
+        after_tab = tab;
+    }
+}
+
+}  // namespace mirdan

@@ -1,0 +1,289 @@
+// Nothing lost, nothing wrong, through whole commands: indexes built whole or not at all and
+// rebuilt when their text is newer, files that are not regular refused as missing ones are,
+// torn records mended before a search appends, indexes of paths beside their texts, long words.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "command_loop/command_loop.hpp"
+#include "platform/file.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/terminal_console.hpp"
+#include "support/scripted_console.hpp"
+#include "support/test_support.hpp"
+
+namespace mirdan {
+namespace {
+
+using testing::exists;
+using testing::read_file;
+using testing::ScriptedConsole;
+using testing::write_file;
+
+// Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
+const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
+const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
+
+struct LoopRun {
+    std::string output;
+    int status = 0;
+    int pauses = 0;
+};
+
+// The regular files of the current directory with their bytes (nothing else is ever read).
+std::map<std::string, std::string> regular_files() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[entry.path().filename().string()] = read_file(entry.path().filename().string());
+        }
+    }
+    return files;
+}
+
+class IntegrityTest : public testing::TempDirTest {
+protected:
+    // One run of the program's loop from the start, on the scripted keys.
+    LoopRun run(const std::string& keys) {
+        RunState state;
+        ScriptedConsole console(keys);
+        LoopRun result;
+        try {
+            result.status = run_command_loop(console, state);
+        } catch (const ProgramExit& e) {
+            result.status = e.status();
+        } catch (const EndOfInput&) {
+            result.status = -1000;
+        }
+        result.output = console.output();
+        result.pauses = console.pauses();
+        return result;
+    }
+};
+
+// --- Files that are not regular --------------------------------------------------------------
+
+enum class Odd { fifo, null_device, zero_device };
+
+void make_odd(const char* name, Odd odd) {
+    switch (odd) {
+    case Odd::fifo: ASSERT_EQ(::mkfifo(name, 0644), 0); break;
+    case Odd::null_device: ASSERT_EQ(::symlink("/dev/null", name), 0); break;
+    case Odd::zero_device: ASSERT_EQ(::symlink("/dev/zero", name), 0); break;
+    }
+}
+
+struct OddCase {
+    const char* command;
+    const char* name;   // what is made a FIFO or a device
+    const char* keys;
+    const char* note_file;   // written before the run when set
+};
+
+// Each command meets the odd file by the path of a missing one: same screen, same pauses, same
+// status, same files. A FIFO blocked each of them in open(); /dev/null passed as an empty text,
+// and /dev/zero made the index build endless.
+const OddCase kOddCases[] = {
+    {"F", "ODD.TXT", "fODD.TXT\nq", nullptr},
+    {"H", "ODD.TXT", "hODD.TXT\nq", nullptr},
+    {"C", "ODD.TXT", "cODD.TXT\n\nq", nullptr},
+    {"@", "ODD.TXT", "@+ODD.TXT\nq", nullptr},
+    {"$ edit", "ODD.TXT", "$2ODD.TXT\nrq", nullptr},
+    {"L, a note record", "ODD.TXT", "Lq", " ODD.TXT 0 83 \r\n"},
+    {"L, the note file", "$AVE-1T.---", "L", nullptr},
+};
+
+TEST_F(IntegrityTest, FilesThatAreNotRegularAreRefusedAsMissingOnes) {
+    testing::ScopedVariable no_editor("COMSPEC", "/bin/false");
+    for (const OddCase& c : kOddCases) {
+        for (Odd odd : {Odd::fifo, Odd::null_device, Odd::zero_device}) {
+            SCOPED_TRACE(std::string(c.command) + ", kind " + std::to_string(static_cast<int>(odd)));
+            if (c.note_file) write_file("$AVE-1T.---", c.note_file);
+            const LoopRun missing = run(c.keys);
+            const auto missing_files = regular_files();
+            make_odd(c.name, odd);
+            const LoopRun refused = run(c.keys);
+            EXPECT_BYTES(missing.output, refused.output);
+            EXPECT_EQ(missing.pauses, refused.pauses);
+            EXPECT_EQ(missing.status, refused.status);
+            EXPECT_TRUE(regular_files() == missing_files);
+            ASSERT_EQ(::unlink(c.name), 0);
+            std::filesystem::remove("$AVE-1T.---");
+        }
+    }
+}
+
+// Where an index belongs, a FIFO is an index that can be neither opened nor built.
+TEST_F(IntegrityTest, AFifoWhereAnIndexBelongsEndsTheSearch) {
+    write_file("A.TXT", kText);
+    ASSERT_EQ(::mkfifo("A.HSH", 0644), 0);
+    LoopRun r = run("awcat\nfA.TXT\ng");
+    EXPECT_EQ(r.status, -2);
+    EXPECT_TRUE(r.output.ends_with("file is A.TXT word is cat\nunable to open A.HSH"))
+        << testing::visible(r.output);
+}
+
+// --- Indexes built whole or not at all --------------------------------------------------------
+
+// A build that ends half-way (a kill, a crash) leaves no index under its name, so the next
+// search builds it and finds every sentence; a half index was trusted for good.
+TEST_F(IntegrityTest, AnIndexBuildStoppedHalfWayLeavesNoIndex) {
+    write_file("A.TXT", kText);
+    fault::end_program_after("A.HSH", 10, SIGKILL);
+    EXPECT_EQ(run("awcat\nfA.TXT\ng").status, 128 + SIGKILL);
+    EXPECT_FALSE(exists("A.HSH"));
+    EXPECT_FALSE(exists("A.HSH.partial"));
+    fault::clear();
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
+}
+
+// What a build killed outright leaves beside the index is never read as one, and the next
+// build of that index removes it.
+TEST_F(IntegrityTest, AKilledBuildsLeftoverIsRemovedByTheNextBuild) {
+    write_file("A.TXT", kText);
+    write_file("A.HSH.partial", testing::bytes("00 00000000 4383"));
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
+    EXPECT_FALSE(exists("A.HSH.partial"));
+    EXPECT_TRUE(exists("A.HSH"));
+}
+
+// Ctrl-C or SIGTERM during a build ends the program at the build's next block, with the
+// signal's status, and leaves no index; the build used to run to its end deaf to them.
+TEST_F(IntegrityTest, ASignalEndsAnIndexBuildAtOnceAndLeavesNoIndex) {
+    TerminalConsole signal_handlers;   // installs the handlers that note a pending signal
+    write_file("A.TXT", kText);
+    for (const char* keys : {"hA.TXT\nq", "awcat\nfA.TXT\ngq"}) {
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_EQ(run(keys).status, 128 + SIGTERM) << keys;
+        EXPECT_FALSE(exists("A.HSH")) << keys;
+        EXPECT_FALSE(exists("A.HSH.partial")) << keys;
+    }
+}
+
+// --- Indexes older than their texts ------------------------------------------------------------
+
+void make_newer(const char* name, const char* than) {
+    namespace fs = std::filesystem;
+    fs::last_write_time(name, fs::last_write_time(than) + std::chrono::seconds(1));
+}
+
+// An edited, replaced or shortened text gets a fresh index before it is searched, with the
+// screen of a first build: the old index gave the old offsets, so wrong sentences or ".".
+TEST_F(IntegrityTest, AnIndexOlderThanItsTextIsRebuiltFirst) {
+    const std::string edits[] = {
+        "Fish swim. The cat sleeps now. The cat ate. Done.",   // edited
+        "The cat.",                                            // cut short
+    };
+    for (const std::string& edited : edits) {
+        write_file("A.TXT", kText);
+        ASSERT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+        ASSERT_TRUE(exists("A.HSH"));
+        write_file("A.TXT", edited);
+        make_newer("A.TXT", "A.HSH");
+        const LoopRun rebuilt = run("awcat\nfA.TXT\ngq");
+        const std::string rebuilt_result = read_file("LOOK.AT");
+        std::filesystem::remove("A.HSH");
+        const LoopRun first_build = run("awcat\nfA.TXT\ngq");
+        EXPECT_BYTES(first_build.output, rebuilt.output) << edited;
+        EXPECT_BYTES(read_file("LOOK.AT"), rebuilt_result) << edited;
+    }
+}
+
+// An index as new as its text, or newer, is used as it stands: here one that lists only the
+// third sentence.
+TEST_F(IntegrityTest, AnIndexAsNewAsItsTextIsUsed) {
+    write_file("A.TXT", kText);
+    write_file("A.HSH", testing::bytes("00 17000000 4383 00 ffffffff"));
+    std::filesystem::last_write_time("A.HSH", std::filesystem::last_write_time("A.TXT"));
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(" The cat ate fish.\r\n\r\n", read_file("LOOK.AT"));
+}
+
+// The cross file's index and an associations file's index are held to the same rule.
+TEST_F(IntegrityTest, CrossAndAssociationIndexesOlderThanTheirTextsAreRebuilt) {
+    write_file("A.TXT", kText);
+    write_file("X.TXT", "Fish.");
+    write_file("X.HSH", testing::bytes("00 00000000 4383 00 ffffffff"));   // says: cat
+    make_newer("X.TXT", "X.HSH");
+    EXPECT_EQ(run("afA.TXT\ncX.TXT\nq").status, 0);
+    EXPECT_BYTES(" The cat ate fish.\r\n\r\n", read_file("LOOK.AT"));   // found by FISH alone
+
+    write_file("X.HSH", testing::bytes("00 00000000 4383 00 ffffffff"));
+    make_newer("X.TXT", "X.HSH");
+    ASSERT_EQ(run("@=X.TXT\nr").status, -1000);
+    EXPECT_BYTES(testing::bytes("00 00000000 46a4 00 05000000 00 ffffffff"), read_file("X.HSH"));
+}
+
+// --- Torn records ------------------------------------------------------------------------------
+
+// A full disk tears the last reference record; the next search cuts it off before appending,
+// so that the reviewer reads every reference the next search wrote. The glued records used to
+// end the reading at the torn one.
+TEST_F(IntegrityTest, ATornNoteRecordIsCutBeforeTheNextSearchAppends) {
+    write_file("A.TXT", kText);
+    fault::fail_writes_after("$AVE-1T.---", 20);
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    fault::clear();
+    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT", read_file("$AVE-1T.---"));
+    EXPECT_EQ(run("awdog\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT c a3 \r\n", read_file("$AVE-1T.---"));
+    const LoopRun review = run("Lcrq");
+    EXPECT_NE(review.output.find("A.TXT at 0\n"), std::string::npos);
+    EXPECT_NE(review.output.find("A.TXT at c\n"), std::string::npos) << testing::visible(review.output);
+}
+
+// A search killed while it wrote leaves the temporary result file without its last line end;
+// the next search keeps that text and starts its own on a line of its own.
+TEST_F(IntegrityTest, AnUnendedTemporaryResultGetsItsLineEndFirst) {
+    write_file("A.TXT", kText);
+    write_file("$TEMP$.$-$", "The cat sat.\r\n A dog");
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES("The cat sat.\r\n A dog\r\n" + kCatResult, read_file("LOOK.AT"));
+}
+
+// --- Index names of paths, whole words ---------------------------------------------------------
+
+// Texts listed with a directory part have their indexes beside them: ./A.TXT and ./B.TXT both
+// had ".HSH" once, so the second was searched at the first one's offsets.
+TEST_F(IntegrityTest, TextsListedWithADirectoryPartKeepTheirOwnIndexes) {
+    write_file("A.TXT", kText);
+    write_file("B.TXT", "Dogs bark. A cat naps here.");
+    ASSERT_EQ(run("awcat\nfA.TXT\nfB.TXT\ngq").status, 0);
+    const std::string plain = read_file("LOOK.AT");
+    for (const char* name : {"A.HSH", "B.HSH"}) std::filesystem::remove(name);
+    ASSERT_EQ(run("awcat\nf./A.TXT\nf./B.TXT\ngq").status, 0);
+    EXPECT_BYTES(plain, read_file("LOOK.AT"));
+    EXPECT_TRUE(exists("A.HSH"));
+    EXPECT_TRUE(exists("B.HSH"));
+    EXPECT_FALSE(exists(".HSH"));
+
+    // The text-file menu removes the index where the search keeps it.
+    ASSERT_EQ(::mkdir("texts", 0755), 0);
+    write_file("texts/BEES.TXT", "Bees hum.");
+    ASSERT_EQ(run("htexts/BEES.TXT\nq").status, 0);
+    ASSERT_TRUE(exists("texts/BEES.HSH"));
+    ASSERT_EQ(run("$3texts/BEES.TXT\nrq").status, 0);
+    EXPECT_FALSE(exists("texts/BEES.HSH"));
+    EXPECT_FALSE(exists("texts/BEES.TXT"));
+}
+
+// A word is kept whole up to 49 characters, so its signature is the text's: a word of 20 and
+// more letters was cut to 19 and found nothing, silently. The menu shows it in full.
+TEST_F(IntegrityTest, ALongWordIsSearchedWhole) {
+    write_file("A.TXT", "Plain words. Internationalization is long.");
+    LoopRun r = run("awinternationalization\nfA.TXT\ngq");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(" Internationalization is long.\r\n\r\n", read_file("LOOK.AT"));
+    EXPECT_NE(r.output.find("  internationalization\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mirdan
