@@ -37,7 +37,7 @@ constexpr std::uint64_t pack_letter_codes(std::uint64_t v) {
 // share a slot: the test at a word end is one multiply, one load and one compare, with no walk
 // of the list.
 constexpr unsigned kLongestStopWord = 9;
-constexpr unsigned kSlotBits = 11;
+constexpr unsigned kSlotBits = 8;
 
 struct StopWordSet {
     std::array<std::uint64_t, std::size_t{1} << kSlotBits> slots{};
@@ -69,7 +69,7 @@ constexpr bool spreads_stop_words(std::uint64_t multiplier) {
 }
 
 // Found by trying odd multipliers until the 90 keys fell into 90 different slots.
-constexpr std::uint64_t kStopWordMultiplier = 0x629f6fbed82c07cdull;
+constexpr std::uint64_t kStopWordMultiplier = 0xeaf3bd5dee608e29ull;
 static_assert(spreads_stop_words(kStopWordMultiplier));
 
 constexpr StopWordSet make_stop_word_set() {
