@@ -77,7 +77,7 @@ fuzz:
 	done
 
 # Benchmarks in their own Release build: the micro-benchmarks of the hot loops, then the
-# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about two minutes;
+# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about five minutes;
 # the corpus is generated once into build-bench/bench-work). BENCH_RUNS runs of each side.
 # BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as a third side of every row.
 BENCH_RUNS ?= 7
