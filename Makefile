@@ -63,7 +63,7 @@ sanitize: build-sanitize/CMakeCache.txt
 
 # Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus (clang's libFuzzer).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = text_reader index_round_trip index_readers note_records command_loop one_walk_search
+FUZZ_TARGETS = text_reader index_round_trip index_readers note_records command_loop one_walk_search text_classifier
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DMIRDAN_FUZZ=ON -DMIRDAN_TESTS=OFF
@@ -77,9 +77,11 @@ fuzz:
 	done
 
 # Benchmarks in their own Release build: the micro-benchmarks of the hot loops, then the
-# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about two minutes;
+# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about five minutes;
 # the corpus is generated once into build-bench/bench-work). BENCH_RUNS runs of each side.
+# BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as a third side of every row.
 BENCH_RUNS ?= 7
+BENCH_BEFORE ?=
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
@@ -88,4 +90,4 @@ bench:
 	    --work build-bench/bench-work --runs $(BENCH_RUNS) --corpus-only
 	build-bench/bench/micro_benchmarks build-bench/bench-work/corpus/T02.TXT
 	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-	    --work build-bench/bench-work --runs $(BENCH_RUNS)
+	    --work build-bench/bench-work --runs $(BENCH_RUNS) $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))

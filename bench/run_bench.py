@@ -28,12 +28,18 @@ from concurrent.futures import ProcessPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus.py")
 
-BIG_SIZE = 15 * 1024 * 1024      # below the 16 MiB that 24-bit sentence offsets can reach
+BIG_SIZE = int(15.9 * 1024 * 1024)   # the largest text that 24-bit sentence offsets index whole
 SMALL_SIZE = 1024 * 1024
 SMALL_COUNT = 30
+LARGE_COUNT = 30
+NO_STOPS_SIZE = 2 * 1000 * 1000
 WORD_COUNT = 30
 BIG_NAME = "BIG.TXT"
 SMALL_NAMES = ["T%02d.TXT" % (i + 1) for i in range(SMALL_COUNT)]
+LARGE_NAMES = ["L%02d.TXT" % (i + 1) for i in range(LARGE_COUNT)]
+# Two texts of one size, the second with every "." turned into ",": one sentence of 2 MB.
+STOPS_NAME = "STOPS.TXT"
+NO_STOPS_NAME = "NOSTOPS.TXT"
 WORDS_NAME = "WORDS.LST"
 # What a search leaves in the current directory; removed before every search run.
 SEARCH_LEFTOVERS = ["LOOK.AT", "LOOK.LAS", "$TEMP$.$-$", "$T-E-M-P.HSH", "$AVE-1T.---",
@@ -55,6 +61,14 @@ def corpus_jobs():
         if i % 2 == 1:
             args.append("--crlf")
         jobs.append((name, args))
+    for i, name in enumerate(LARGE_NAMES):
+        args = ["text", "--size", str(BIG_SIZE), "--seed", str(2000 + i)]
+        if i % 2 == 1:
+            args.append("--crlf")
+        jobs.append((name, args))
+    jobs.append((STOPS_NAME, ["text", "--size", str(NO_STOPS_SIZE), "--seed", "3000"]))
+    jobs.append((NO_STOPS_NAME, ["text", "--size", str(NO_STOPS_SIZE), "--seed", "3000",
+                                 "--no-stops"]))
     jobs.append((WORDS_NAME, ["words", "--count", str(WORD_COUNT), "--seed", "1"]))
     return jobs
 
@@ -62,8 +76,15 @@ def corpus_jobs():
 def generate(job, directory):
     name, args = job
     out = os.path.join(directory, name)
+    no_stops = "--no-stops" in args
+    args = [a for a in args if a != "--no-stops"]
     cmd = [sys.executable, CORPUS, args[0], out] + args[1:]
     subprocess.run(cmd, check=True)
+    if no_stops:
+        with open(out, "rb") as f:
+            data = f.read()
+        with open(out, "wb") as f:
+            f.write(data.replace(b".", b","))
     return name
 
 
@@ -183,10 +204,10 @@ def grep_lines(path):
 # ---------------------------------------------------------------------------------------------
 # workloads
 
-def search_script(words):
+def search_script(words, names=SMALL_NAMES):
     """f and a name for every text, w and a word for every word, a for automatic, g for go;
     the end of input then ends MIRDAN as q would."""
-    script = b"".join(b"f" + n.encode() + b"\n" for n in SMALL_NAMES)
+    script = b"".join(b"f" + n.encode() + b"\n" for n in names)
     script += b"".join(b"w" + w.encode() + b"\n" for w in words)
     return script + b"ag"
 
@@ -195,27 +216,41 @@ def rebuild_script(names):
     return b"".join(b"h" + n.encode() + b"\n" for n in names)
 
 
-def bench_index_build(mirdan, work, corpus, runs):
+def with_before(contenders, before, make):
+    """The contenders, and a run of the before binary made by make(binary) when there is one."""
+    return contenders + ([make(before)] if before else [])
+
+
+def before_figures(times, contenders, before):
+    if not before:
+        return {}
+    return {"before": times[-1], "before_rss_kib": max(r.max_rss_kib for r in contenders[-1].runs)}
+
+
+def bench_index_build(mirdan, work, corpus, runs, before=None):
     d = workspace(work, corpus, "index-build", [BIG_NAME])
     index_path = os.path.join(d, "BIG.HSH")
     out = os.path.join(d, "peer.out")
     m = Contender("mirdan H", lambda: timed([mirdan], d, rebuild_script([BIG_NAME])))
     wc = Contender("wc -w", lambda: timed(["wc", "-w", BIG_NAME], d, stdout_path=out, env=PEER_ENV))
     cat = Contender("cat", lambda: timed(["cat", BIG_NAME], d, env=PEER_ENV))
-    times = interleave([m, wc, cat], runs)
-    return {
-        "name": "index build, 15 MiB",
+    contenders = with_before([m, wc, cat], before, lambda b: Contender(
+        "before H", lambda: timed([b], d, rebuild_script([BIG_NAME]))))
+    times = interleave(contenders, runs)
+    return dict({
+        "name": "index build, 15.9 MiB",
         "mirdan": times[0], "peer": times[1], "peer_label": "wc -w", "floor": times[2],
         "rss_kib": max(r.max_rss_kib for r in m.runs),
         "work": "index %d bytes; wc counted %s words" % (
             os.path.getsize(index_path), open(out).read().split()[0]),
-    }
+    }, **before_figures(times, contenders, before))
 
 
-def bench_search(mirdan, work, corpus, runs, words, cold):
-    name = "cold-search" if cold else "warm-search"
-    d = workspace(work, corpus, name, SMALL_NAMES + [WORDS_NAME])
-    script = search_script(words)
+def bench_search(mirdan, work, corpus, runs, words, cold, before=None, names=SMALL_NAMES,
+                 label="30 words x 30 x 1 MiB"):
+    name = ("cold-search" if cold else "warm-search") + ("-large" if names is LARGE_NAMES else "")
+    d = workspace(work, corpus, name, names + [WORDS_NAME])
+    script = search_script(words, names)
     grep_out = os.path.join(d, "grep.out")   # not /dev/null: there grep stops at its first match
     hits = []
 
@@ -228,37 +263,64 @@ def bench_search(mirdan, work, corpus, runs, words, cold):
         hits.append(line_count(os.path.join(d, NOTE_FILE)))
 
     if not cold:   # warm: every index in place before the first measured run
-        timed([mirdan], d, rebuild_script(SMALL_NAMES))
+        timed([mirdan], d, rebuild_script(names))
     m = Contender("mirdan search", lambda: timed([mirdan], d, script), prepare, check)
-    grep_argv = ["grep", "-i", "-w", "-c", "-F", "-f", WORDS_NAME] + SMALL_NAMES
+    grep_argv = ["grep", "-i", "-w", "-c", "-F", "-f", WORDS_NAME] + names
     g = Contender("grep", lambda: timed(grep_argv, d, stdout_path=grep_out, env=PEER_ENV))
-    times = interleave([m, g], runs)
+    contenders = with_before([m, g], before, lambda b: Contender(
+        "before search", lambda: timed([b], d, script), prepare, check))
+    times = interleave(contenders, runs)
     if len(set(hits)) != 1:
         raise SystemExit("the searches reviewed different numbers of hits: %s" % hits)
-    return {
-        "name": ("cold" if cold else "warm") + " search, 30 words x 30 x 1 MiB",
+    return dict({
+        "name": ("cold" if cold else "warm") + " search, " + label,
         "mirdan": times[0], "peer": times[1], "peer_label": "grep -i -w", "floor": None,
         "rss_kib": max(r.max_rss_kib for r in m.runs),
         "work": "mirdan reviewed %d hits; grep counted %d lines" % (hits[0], grep_lines(grep_out)),
-    }
+    }, **before_figures(times, contenders, before))
 
 
-def bench_rebuild_all(mirdan, work, corpus, runs):
+def bench_no_stops(mirdan, work, corpus, runs, words, before=None):
+    """The same search over a 2 MB text without a full stop (one sentence) and over one of the
+    same size with them: the first must not cost more than a constant times the second."""
+    d = workspace(work, corpus, "no-stops", [STOPS_NAME, NO_STOPS_NAME])
+    timed([mirdan], d, rebuild_script([STOPS_NAME, NO_STOPS_NAME]))
+
+    def contender(label, binary, text):
+        return Contender(label, lambda: timed([binary], d, search_script(words, [text])),
+                         lambda: remove(d, SEARCH_LEFTOVERS))
+
+    contenders = [contender("without stops", mirdan, NO_STOPS_NAME),
+                  contender("with stops", mirdan, STOPS_NAME)]
+    if before:
+        contenders.append(contender("before, without stops", before, NO_STOPS_NAME))
+    times = interleave(contenders, runs)
+    return dict({
+        "name": "text without full stops, 2 MB, searched",
+        "mirdan": times[0], "peer": times[1], "peer_label": "same size with stops", "floor": None,
+        "rss_kib": max(r.max_rss_kib for r in contenders[0].runs),
+        "work": "30 words over %s and %s" % (NO_STOPS_NAME, STOPS_NAME),
+    }, **before_figures(times, contenders, before))
+
+
+def bench_rebuild_all(mirdan, work, corpus, runs, before=None):
     d = workspace(work, corpus, "rebuild-all", SMALL_NAMES)
     out = os.path.join(d, "peer.out")
     script = rebuild_script(SMALL_NAMES)
     m = Contender("mirdan H x 30", lambda: timed([mirdan], d, script))
     wc = Contender("wc -w", lambda: timed(["wc", "-w"] + SMALL_NAMES, d, stdout_path=out,
                                           env=PEER_ENV))
-    times = interleave([m, wc], runs)
+    contenders = with_before([m, wc], before, lambda b: Contender(
+        "before H x 30", lambda: timed([b], d, script)))
+    times = interleave(contenders, runs)
     indexed = sum(os.path.getsize(os.path.join(d, n[:-4] + ".HSH")) for n in SMALL_NAMES)
-    return {
+    return dict({
         "name": "rebuild all, 30 x 1 MiB",
         "mirdan": times[0], "peer": times[1], "peer_label": "wc -w", "floor": None,
         "rss_kib": max(r.max_rss_kib for r in m.runs),
         "work": "indexes %d bytes; wc counted %s words" % (
             indexed, open(out).read().split()[-2]),
-    }
+    }, **before_figures(times, contenders, before))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -286,13 +348,17 @@ def machine():
     }
 
 
+# The goal for each row: the ratio to its peer, and for the index build also to cat.
 TARGETS = {
-    "index build, 15 MiB": 0.5,
-    "warm search, 30 words x 30 x 1 MiB": 1.0,
-    "cold search, 30 words x 30 x 1 MiB": 1.5,
+    "index build, 15.9 MiB": 0.17,
+    "warm search, 30 words x 30 x 1 MiB": 0.3,
+    "warm search, 30 words x 30 x 15.9 MiB": 0.3,
+    "cold search, 30 words x 30 x 1 MiB": 0.5,
     "rebuild all, 30 x 1 MiB": 0.5,
+    "text without full stops, 2 MB, searched": 2.0,
 }
-RSS_TARGET_KIB = 8 * 1024
+CAT_TARGET = 7.0
+RSS_TARGET_KIB = 24 * 1024
 
 
 def report(results, info, runs):
@@ -300,18 +366,26 @@ def report(results, info, runs):
     lines.append("Machine: %s, %d cores, %s; %s; %s. Date: %s. Median of %d interleaved runs." % (
         info["cpu"], info["cores"], info["system"], info["grep"], info["wc"], info["date"], runs))
     lines.append("")
-    lines.append("| workload | MIRDAN | peer | peer time | ratio | target | floor (cat) | "
-                 "MIRDAN peak RSS |")
-    lines.append("|---|---:|---|---:|---:|---:|---:|---:|")
+    lines.append("| workload | MIRDAN | peer | peer time | ratio | goal | floor (cat) | "
+                 "MIRDAN peak RSS | before | before ratio |")
+    lines.append("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|")
     for r in results:
         ratio = r["mirdan"] / r["peer"]
         target = TARGETS[r["name"]]
-        floor = "-" if r["floor"] is None else "%.3f s (%.1f x)" % (
-            r["floor"], r["mirdan"] / r["floor"])
-        lines.append("| %s | %.3f s | `%s` | %.3f s | **%.2f x** %s | <= %.1f x | %s | %.1f MiB %s |" % (
+        floor = "-"
+        if r["floor"] is not None:
+            to_cat = r["mirdan"] / r["floor"]
+            floor = "%.3f s (%.1f x, goal %.0f x %s)" % (
+                r["floor"], to_cat, CAT_TARGET, "met" if to_cat <= CAT_TARGET else "MISSED")
+        before = "-"
+        before_ratio = "-"
+        if "before" in r:
+            before = "%.3f s, %.1f MiB" % (r["before"], r["before_rss_kib"] / 1024)
+            before_ratio = "%.2f x" % (r["before"] / r["peer"])
+        lines.append("| %s | %.3f s | %s | %.3f s | **%.2f x** %s | <= %.2f x | %s | %.1f MiB %s | %s | %s |" % (
             r["name"], r["mirdan"], r["peer_label"], r["peer"], ratio,
             "met" if ratio <= target else "MISSED", target, floor, r["rss_kib"] / 1024,
-            "met" if r["rss_kib"] <= RSS_TARGET_KIB else "MISSED"))
+            "met" if r["rss_kib"] <= RSS_TARGET_KIB else "MISSED", before, before_ratio))
     lines.append("")
     lines.append("Work done, so that both sides are seen to do real work:")
     lines.append("")
@@ -326,7 +400,9 @@ def main():
     ap.add_argument("--measure", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--runs", type=int, default=7)
-    ap.add_argument("--only", choices=["index", "warm", "cold", "rebuild"], action="append")
+    ap.add_argument("--before", help="an earlier build of MIRDAN, run interleaved as a third side")
+    ap.add_argument("--only", choices=["index", "warm", "large", "cold", "rebuild", "nostops"],
+                    action="append")
     ap.add_argument("--corpus-only", action="store_true", help="generate the corpus and stop")
     a = ap.parse_args()
     global MEASURE
@@ -339,16 +415,22 @@ def main():
         return 0
     with open(os.path.join(corpus, WORDS_NAME)) as f:
         words = f.read().split()
-    only = set(a.only or ["index", "warm", "cold", "rebuild"])
+    only = set(a.only or ["index", "warm", "large", "cold", "rebuild", "nostops"])
+    before = os.path.abspath(a.before) if a.before else None
     results = []
     if "index" in only:
-        results.append(bench_index_build(mirdan, work, corpus, a.runs))
+        results.append(bench_index_build(mirdan, work, corpus, a.runs, before))
     if "warm" in only:
-        results.append(bench_search(mirdan, work, corpus, a.runs, words, cold=False))
+        results.append(bench_search(mirdan, work, corpus, a.runs, words, False, before))
+    if "large" in only:
+        results.append(bench_search(mirdan, work, corpus, a.runs, words, False, before,
+                                    LARGE_NAMES, "30 words x 30 x 15.9 MiB"))
     if "cold" in only:
-        results.append(bench_search(mirdan, work, corpus, a.runs, words, cold=True))
+        results.append(bench_search(mirdan, work, corpus, a.runs, words, True, before))
     if "rebuild" in only:
-        results.append(bench_rebuild_all(mirdan, work, corpus, a.runs))
+        results.append(bench_rebuild_all(mirdan, work, corpus, a.runs, before))
+    if "nostops" in only:
+        results.append(bench_no_stops(mirdan, work, corpus, a.runs, words, before))
     info = machine()
     text = report(results, info, a.runs)
     print(text)

@@ -1,5 +1,5 @@
 // The walk reads every record once, four pairs at a time where no marker interrupts them; the
-// replay helpers only read what the walk found.
+// replay helpers read the tables the walk filled, and the image only to collect signatures.
 #include "index/index_walk.hpp"
 
 #include <bit>
@@ -27,11 +27,30 @@ void store(ScanState& state, std::int32_t offset) {
     if (offset >= 0) ++state.ring_position;
 }
 
+// The pairs from start to end (a pair cut short left out), as the scan collects a sentence.
+void add_pairs(SignatureMap& map, const unsigned char* image, std::size_t start, std::size_t end) {
+    for (std::size_t p = start; p + kPairSize <= end; p += kPairSize) {
+        set_signature_bit(map, image[p], image[p + 1]);
+    }
+}
+
 }  // namespace
 
-void IndexWalk::open_segment(std::size_t position) {
-    if (segment_start_.size() % 64 == 0) bits_.resize(bits_.size() + slots_, 0);
-    segment_start_.push_back(static_cast<std::uint32_t>(position));
+void IndexWalk::close_segment(std::size_t segment, std::size_t start, std::size_t end) {
+    if (found_count_ == 0) return;
+    for (std::size_t i = 0; i < found_count_; ++i) {
+        std::size_t slot = found_slots_[i];
+        set(bits_, slots_, slot, segment);
+        if (found_[slot] > 1) {
+            set(multiple_, slots_, slot, segment);
+            counts_[slot].push_back(found_[slot]);
+        }
+        found_[slot] = 0;
+    }
+    found_count_ = 0;
+    // The segment's pairs run to the next 0x00 record start or the end of the records; while
+    // they are in the cache, they go into the signatures of the hit sentences.
+    add_pairs(hit_signatures_, image_.data(), start, end);
 }
 
 void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
@@ -47,19 +66,42 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
         wanted_[key / 64] |= std::uint64_t{1} << (key % 64);
         slot_of_[key] = static_cast<std::uint8_t>(slot);
         keys_.push_back(key);
+        counts_[slot].clear();
     }
+    offsets_.clear();
     segment_start_.clear();
     bits_.clear();
+    multiple_.clear();
+    hit_signatures_.fill(0);
     negative_marker_ = false;
     negative_offset_ = -1;
+    found_count_ = 0;
+    // Room for the most segments the image can hold, so that the tables never move while they
+    // grow: only what is filled in is ever touched.
+    const std::size_t most = image.size() / kMarkerSize + 1;
+    offsets_.reserve(most);
+    segment_start_.reserve(most);
+    bits_.reserve((most / 64 + 1) * slots_);
+    multiple_.reserve((most / 64 + 1) * slots_);
 
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
     std::size_t segment = 0;
-    open_segment(0);
+    auto open_segment = [&](std::int32_t offset, std::size_t position) {
+        if (offsets_.size() % 64 == 0) {
+            bits_.resize(bits_.size() + slots_, 0);
+            multiple_.resize(multiple_.size() + slots_, 0);
+        }
+        offsets_.push_back(offset);
+        segment_start_.push_back(static_cast<std::uint32_t>(position));
+    };
+    open_segment(0, 0);
     auto pair_at = [&](std::size_t p) {
         unsigned key = begin[p] | begin[p + 1] << 8;
-        if ((wanted_[key / 64] >> (key % 64)) & 1) set_bit(slot_of_[key], segment);
+        if ((wanted_[key / 64] >> (key % 64)) & 1) {
+            std::uint8_t slot = slot_of_[key];
+            if (found_[slot]++ == 0) found_slots_[found_count_++] = slot;
+        }
     };
     std::size_t p = 0;
     for (;;) {
@@ -83,21 +125,22 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
                 negative_offset_ = offset;
                 break;
             }
+            close_segment(segment, segment_start_[segment], p);
             p += kMarkerSize;
             ++segment;
-            open_segment(p);
+            open_segment(offset, p);
             continue;
         }
-        if (n - p < 2) break;   // a pair cut short
+        if (n - p < kPairSize) break;   // a pair cut short
         pair_at(p);
-        p += 2;
+        p += kPairSize;
     }
     records_end_ = p;
-    added_.assign((segment_start_.size() + 63) / 64, 0);
+    close_segment(segment, segment_start_[segment], p);
 }
 
 std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
-    const std::size_t count = segment_start_.size();
+    const std::size_t count = offsets_.size();
     if (from >= count) return count;
     std::size_t block = from / 64;
     std::uint64_t word = bits_[block * slots_ + slot] & (~std::uint64_t{0} << (from % 64));
@@ -109,36 +152,19 @@ std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
     return block * 64 + static_cast<std::size_t>(std::countr_zero(word));
 }
 
-std::size_t IndexWalk::segment_end(std::size_t segment) const {
-    // The segment's pairs run to the next record that starts with 0x00, or to where the
-    // records end.
-    return segment + 1 < segment_start_.size() ? segment_start_[segment + 1] - kMarkerSize : records_end_;
+std::size_t IndexWalk::occurrences(std::size_t slot, std::size_t segment,
+                                   std::size_t& cursor) const {
+    if (!test(multiple_, slot, segment)) return 1;
+    return counts_[slot][cursor++];
 }
 
-std::size_t IndexWalk::occurrences(std::size_t segment, Signature pair) const {
-    std::size_t count = 0;
-    const std::size_t end = segment_end(segment);
-    for (std::size_t p = segment_start_[segment]; p + 2 <= end; p += 2) {
-        count += image_[p] == pair.first && image_[p + 1] == pair.byte;
-    }
-    return count;
-}
-
-void IndexWalk::add_segment_signatures(SignatureMap& map, std::size_t segment) {
-    std::uint64_t& added = added_[segment / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (segment % 64);
-    if (added & bit) return;
-    added |= bit;
+void IndexWalk::add_segment_signatures(SignatureMap& map, std::size_t segment) const {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
     // file; a pair cut short by the end is left out.
     const std::size_t n = image_.size();
-    for (std::size_t p = segment_start_[segment]; p + kPairSize <= n && image_[p] != kMarkerByte; p += kPairSize) {
-        set_signature_bit(map, image_[p], image_[p + 1]);
-    }
-}
-
-std::int32_t IndexWalk::marker_offset(std::size_t segment) const {
-    return decode_offset(image_.data() + segment_start_[segment] - 4);
+    std::size_t p = segment_start_[segment];
+    while (p + kPairSize <= n && image_[p] != kMarkerByte) p += kPairSize;
+    add_pairs(map, image_.data(), segment_start_[segment], p);
 }
 
 void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
@@ -152,14 +178,13 @@ void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
             static_cast<std::uint8_t>((state.ring_position % 16 + skipped - 1) % 16 + 1);
         from += skipped;
     }
-    for (std::size_t k = from; k <= segment; ++k) store(state, marker_offset(k));
+    for (std::size_t k = from; k <= segment; ++k) store(state, offsets_[k]);
     stored = segment;
 }
 
 void IndexWalk::store_markers_to_end(ScanState& state, std::size_t& stored) const {
-    store_markers_up_to(state, stored, segment_start_.size() - 1);
+    store_markers_up_to(state, stored, offsets_.size() - 1);
     if (negative_marker_) store(state, negative_offset_);
-
 }
 
 }  // namespace mirdan::index

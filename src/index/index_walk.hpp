@@ -1,13 +1,14 @@
-// One walk of a sentence index for the pairs of many searches at once, and the replay that hands
-// each search the values, the map updates and the ring state that its own scan calls would have
-// given, in their order. The walk reads an image of the index and touches no search state.
+// One walk of a sentence index for the pairs of many searches at once, and what the replay
+// needs to hand each search the values, the map updates and the ring state that its own scan
+// calls would have given, in their order. The walk reads an image of the index and touches no
+// search state.
 #pragma once
 
 #include <array>
-#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "index/scan.hpp"
@@ -20,7 +21,9 @@ namespace mirdan::index {
 // before the first marker (none in an index this system wrote), segment k the pairs after the
 // k-th non-negative marker. The records end at the first negative marker, at the end of the
 // image, or where the image ends inside a record. For each pair sought, a bitmap tells the
-// segments that hold it at least once.
+// segments that hold it, and how often each holds it when that is more than once. Everything
+// the replay reads on its common path is in these tables, so the image's pages are needed
+// again only to collect a sentence's signatures one by one.
 class IndexWalk {
 public:
     static constexpr std::size_t kSlots = 32;   // pairs sought by one walk
@@ -28,15 +31,28 @@ public:
     // Walks image for pairs (at most kSlots, all different). The image must outlive the walk.
     void walk(std::span<const unsigned char> image, std::span<const Signature> pairs);
 
-    std::size_t segments() const { return segment_start_.size(); }
+    std::size_t segments() const { return offsets_.size(); }
     // The next segment at or after from that holds the pair of slot, or segments().
     std::size_t next_hit(std::size_t slot, std::size_t from) const;
-    // How often segment holds pair, and whether its pairs go into the map (first time).
-    std::size_t occurrences(std::size_t segment, Signature pair) const;
-    // ORs the pairs of segment into map (letter rows only), once per segment and walk.
-    void add_segment_signatures(SignatureMap& map, std::size_t segment);
+    // How often the hit segment holds the pair of slot. A pass asks for its hit segments in
+    // ascending order, with a cursor of its own that starts at 0.
+    std::size_t occurrences(std::size_t slot, std::size_t segment, std::size_t& cursor) const;
     // The offset stored by the marker that opens segment (1 and up).
-    std::int32_t marker_offset(std::size_t segment) const;
+    std::int32_t marker_offset(std::size_t segment) const { return offsets_[segment]; }
+    // The signatures of every segment that holds any of the pairs: what the searches of all
+    // the slots collect from this index when none of them stops early.
+    const SignatureMap& hit_signatures() const { return hit_signatures_; }
+    // ORs the pairs of segment into map (letter rows only), as the scan collects a hit sentence:
+    // read from the image.
+    void add_segment_signatures(SignatureMap& map, std::size_t segment) const;
+
+    // Asks the processor for the text at a segment's offset, a few hits before it is read: the
+    // hits of a pass are known in advance, so their misses overlap the reviews before them.
+    void prefetch_text(std::size_t segment, std::span<const unsigned char> text) const {
+        if (segment == 0 || segment >= offsets_.size()) return;
+        auto offset = static_cast<std::uint32_t>(offsets_[segment]);
+        if (offset < text.size()) __builtin_prefetch(text.data() + offset);
+    }
 
     // Replaying one search's scan calls from the start of the index: the ring as the scan
     // leaves it after reading every marker up to segment, or up to where the records end.
@@ -44,17 +60,23 @@ public:
     void store_markers_to_end(ScanState& state, std::size_t& stored) const;
 
 private:
-    void set_bit(std::size_t slot, std::size_t segment) {
-        bits_[segment / 64 * slots_ + slot] |= std::uint64_t{1} << (segment % 64);
+    static void set(std::vector<std::uint64_t>& bits, std::size_t slots, std::size_t slot,
+                    std::size_t segment) {
+        bits[segment / 64 * slots + slot] |= std::uint64_t{1} << (segment % 64);
     }
-    void open_segment(std::size_t position);
-    std::size_t segment_end(std::size_t segment) const;
+    bool test(const std::vector<std::uint64_t>& bits, std::size_t slot, std::size_t segment) const {
+        return (bits[segment / 64 * slots_ + slot] >> (segment % 64)) & 1;
+    }
+    void close_segment(std::size_t segment, std::size_t start, std::size_t end);
 
     std::span<const unsigned char> image_;
     std::size_t slots_ = 0;
+    std::vector<std::int32_t> offsets_;          // each segment's marker offset (0 for segment 0)
     std::vector<std::uint32_t> segment_start_;   // image position of each segment's first record
     std::vector<std::uint64_t> bits_;            // per 64 segments, one word per slot
-    std::vector<std::uint64_t> added_;           // segments already in the signature map
+    std::vector<std::uint64_t> multiple_;        // the same, where the pair is held more than once
+    std::array<std::vector<std::uint32_t>, kSlots> counts_;   // those counts, in segment order
+    SignatureMap hit_signatures_{};
     std::size_t records_end_ = 0;                // where the records end
     bool negative_marker_ = false;               // they end at a negative marker ...
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
@@ -62,6 +84,10 @@ private:
     std::array<std::uint64_t, 65536 / 64> wanted_{};
     std::array<std::uint8_t, 65536> slot_of_{};
     std::vector<std::uint16_t> keys_;   // the pairs of the last walk, to clear them
+    // The slots found in the segment being walked, with how often.
+    std::array<std::uint32_t, kSlots> found_{};
+    std::array<std::uint8_t, kSlots> found_slots_{};
+    std::size_t found_count_ = 0;
 };
 
 }  // namespace mirdan::index

@@ -2,6 +2,7 @@
 // sentence marker after every "." that directly follows a letter.
 #include "index/index_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/signature.hpp"
+#include "index/text_classifier.hpp"
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/load8.hpp"
 #include "platform/terminal_console.hpp"
@@ -20,27 +23,6 @@ namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 
-// 0x80 in each byte of w that is an ASCII letter, nothing elsewhere. Each byte is folded to
-// lower case with its top bit dropped, so that adding to it never carries into the next byte;
-// a letter is then at least 'a', below '{', and had its top bit clear.
-constexpr std::uint64_t letter_bytes(std::uint64_t w) {
-    std::uint64_t folded = (w | 0x20 * kEveryByte) & (0x7F * kEveryByte);
-    std::uint64_t from_a = folded + (0x80 - 'a') * kEveryByte;
-    std::uint64_t past_z = folded + (0x80 - 'z' - 1) * kEveryByte;
-    return from_a & ~past_z & ~w & (0x80 * kEveryByte);
-}
-
-// Bit k is set when byte k of the 64 bytes from p is a letter. The multiply gathers the lowest
-// bit of each of eight bytes into the top byte, in order; no two of its partial products meet.
-std::uint64_t letter_mask(const unsigned char* p) {
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 8; ++k) {
-        std::uint64_t bits = letter_bytes(load8(p + 8 * k)) >> 7;
-        mask |= ((bits * 0x0102040810204080ULL) >> 56) << (8 * k);
-    }
-    return mask;
-}
-
 // The low 5 bits of each byte of v, packed: those of byte j go to bits 5j to 5j + 4.
 constexpr std::uint64_t pack_letter_codes(std::uint64_t v) {
     v &= 0x1F * kEveryByte;
@@ -49,18 +31,13 @@ constexpr std::uint64_t pack_letter_codes(std::uint64_t v) {
     return (v & 0xFFFFF) | ((v >> 32) << 20);
 }
 
-// The sum of the low nibbles of the bytes of v (at most 8 x 15, so no partial sum carries).
-constexpr std::uint64_t nibble_sum(std::uint64_t v) {
-    return ((v & (0x0F * kEveryByte)) * kEveryByte) >> 56;
-}
-
 // A word of up to 12 letters is identified by its letters' codes (A = 1 to Z = 26, either
 // case), 5 bits each, the first letter in the lowest bits. The stop words (none longer than 9
 // letters) sit in a hash set of such keys whose multiplier is chosen so that no two of them
 // share a slot: the test at a word end is one multiply, one load and one compare, with no walk
 // of the list.
 constexpr unsigned kLongestStopWord = 9;
-constexpr unsigned kSlotBits = 11;
+constexpr unsigned kSlotBits = 8;
 
 struct StopWordSet {
     std::array<std::uint64_t, std::size_t{1} << kSlotBits> slots{};
@@ -92,7 +69,7 @@ constexpr bool spreads_stop_words(std::uint64_t multiplier) {
 }
 
 // Found by trying odd multipliers until the 90 keys fell into 90 different slots.
-constexpr std::uint64_t kStopWordMultiplier = 0x629f6fbed82c07cdull;
+constexpr std::uint64_t kStopWordMultiplier = 0xeaf3bd5dee608e29ull;
 static_assert(spreads_stop_words(kStopWordMultiplier));
 
 constexpr StopWordSet make_stop_word_set() {
@@ -115,141 +92,148 @@ static_assert([] {
     return true;
 }());
 
-// The word being collected. A word of any length counts and sums all of its letters (none
-// are stored), so a word longer than 28 letters gets the signature the search side computes
-// for it. Only the low nibble of the sum of the upper-cased letters reaches the signature,
-// and an upper-cased letter has the low nibble of the letter as written.
-struct Word {
-    std::uint64_t count = 0;   // 0 between words
-    std::uint64_t sum = 0;     // of the letters' low nibbles
-    std::uint64_t key = 0;     // exact for words of up to kLongestStopWord letters
-    unsigned char first = 0;
-
-    // Adds the n letters from p, eight at a time; up to eight bytes past them are read
-    // (and ignored), so they must be readable.
-    void add_letters(const unsigned char* p, std::size_t n) {
-        if (n == 0) return;
-        if (count == 0) first = upper_case(p[0]);
-        for (; n > 8; p += 8, n -= 8) add_eight(load8(p), 8);
-        add_eight(load8(p) & (~std::uint64_t{0} >> (64 - 8 * n)), static_cast<unsigned>(n));
-    }
-
-    // 1 for a stop word, else 0. Both tests are made, with no branch between them.
-    unsigned is_stop_word() const {
-        unsigned short_enough = count <= kLongestStopWord;
-        unsigned listed = kStopWordSet.slots[slot_of(key, kStopWordSet.multiplier)] == key;
-        return short_enough & listed;
-    }
-
-    unsigned char signature() const {
-        return signature_byte(static_cast<unsigned>(count & 0xFF), static_cast<unsigned>(sum));
-    }
-
-private:
-    // Up to eight letters as the bytes of v, the bytes past them zero.
-    void add_eight(std::uint64_t v, unsigned n) {
-        if (count <= kLongestStopWord) key |= pack_letter_codes(v) << (5 * count);
-        sum += nibble_sum(v);
-        count += n;
-    }
-};
+// 1 when the word of len letters whose first up to sixteen letters are the bytes from head
+// (zero past the word's letters are not needed: they are masked off here) is a stop word.
+unsigned stop_word(const unsigned char* head, std::size_t len) {
+    // Eight letters, then the ninth: the key has five bits a letter, the first lowest.
+    std::uint64_t low = load8(head);
+    std::uint64_t high = load8(head + 8);
+    std::uint64_t low_mask = len >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * len)) - 1;
+    std::uint64_t high_mask = len >= 9 ? 0xFF : 0;
+    std::uint64_t key = pack_letter_codes(low & low_mask) | pack_letter_codes(high & high_mask) << 40;
+    unsigned short_enough = len <= kLongestStopWord;
+    unsigned listed = kStopWordSet.slots[slot_of(key, kStopWordSet.multiplier)] == key;
+    return short_enough & listed;
+}
 
 // The pass over the text into index, which is left open; notes a cut in build.
-void write_index(File& text, File& index, IndexBuild& build) {
-    // The text is read in blocks of its bytes as stored and the text-mode rules are applied
+void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
+    const Classifier classify = classifier(kind);
+    // The text's bytes as stored, from one image of the file; the text-mode rules are applied
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
     // the words and sentences come out as a character-by-character read gives them, and the
-    // offset after a "." is the block's start plus the byte's place in it.
-    constexpr std::size_t kBlock = 32 * 1024;
-    // Past the bytes read, 64 zero bytes (no letters): the letter mask of the last 64-byte
-    // chunk and the last eight-byte read of a word may reach into them.
-    constexpr std::size_t kPadding = 64;
-    std::array<unsigned char, kBlock + kPadding> block;
-    std::array<unsigned char, kBlock + 2> pairs;   // at most one pair per two bytes, plus one
-    std::size_t n_pairs = 0;
-    auto flush_pairs = [&] {
-        index.write(std::string_view(reinterpret_cast<const char*>(pairs.data()), n_pairs));
-        n_pairs = 0;
+    // offset after a "." is the byte's place in the file plus one.
+    FileImage image = FileImage::of(text);
+    std::span<const unsigned char> all = image.bytes();
+    const std::size_t from = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.tell(), 0)));
+    // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep
+    // the build going, and the offsets stay those of the text that was read.
+    std::size_t end = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)));
+    if (const void* eof = end > from ? std::memchr(all.data() + from, 0x1A, end - from) : nullptr) {
+        end = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - all.data());
+    }
+    const unsigned char* bytes = all.data();
+    // The last chunk, and a word's head that would be read past the image, are taken from a
+    // copy with zero bytes (no letters) after them.
+    constexpr std::size_t kHead = 16;
+    constexpr std::size_t kSignalCheck = 32 * 1024;
+    std::array<unsigned char, 64 + kHead> tail{};
+    std::array<unsigned char, 2 * kHead> head_copy{};
+
+    // Pairs and markers go into one buffer, written out when it is nearly full.
+    constexpr std::size_t kOut = 32 * 1024;
+    constexpr std::size_t kMostPerChunk = 32 * (kPairSize + kMarkerSize);
+    std::array<unsigned char, kOut> out;
+    std::size_t n_out = 0;
+    auto put_marker = [&](std::int32_t offset) {
+        std::array<char, kMarkerSize> marker = encode_marker(offset);
+        std::memcpy(out.data() + n_out, marker.data(), kMarkerSize);
+        n_out += kMarkerSize;
+    };
+    auto flush = [&] {
+        index.write(std::string_view(reinterpret_cast<const char*>(out.data()), n_out));
+        n_out = 0;
     };
 
-    Word word;   // may run on from one block into the next
-    write_marker(index, 0);
-    std::int64_t block_start = text.tell();
-    bool at_text_end = false;
-    bool stopped = false;   // by the 16 MiB limit or a failed write
-    while (!at_text_end && !stopped) {
-        // A pending Ctrl-C or SIGTERM ends the program here, at once, and the unwinding
-        // removes the unfinished index.
-        check_signals();
-        // Only the bytes the text held when it was opened: a text that grows meanwhile
-        // cannot keep the build going, and the offsets stay those of the text that was read.
-        std::int64_t left = text.size_at_open() - block_start;
-        if (left <= 0) break;
-        std::size_t n = text.read(block.data(), left < static_cast<std::int64_t>(kBlock)
-                                                     ? static_cast<std::size_t>(left)
-                                                     : kBlock);
-        if (n == 0) break;
-        // 0x1A ends the text for good; a word being collected there is dropped.
-        if (const void* eof = std::memchr(block.data(), 0x1A, n)) {
-            n = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - block.data());
-            at_text_end = true;
+    put_marker(0);
+    // The word being collected: where it starts, the running sum before it, its first bytes.
+    std::size_t word_start = 0;
+    std::uint8_t sum_before = 0;
+    std::uint8_t carried = 0;            // the running sum before the chunk
+    std::uint64_t letter_before = 0;     // whether the byte before the chunk is a letter
+    bool stopped = false;                // by the 16 MiB limit or a failed write
+    TextChunk chunk;
+    for (std::size_t at0 = from; at0 < end && !stopped; at0 += 64) {
+        // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and the
+        // unwinding removes the unfinished index.
+        if ((at0 - from) % kSignalCheck == 0) check_signals();
+        const std::size_t here = std::min<std::size_t>(64, end - at0);
+        const unsigned char* p = bytes + at0;
+        if (here < 64) {
+            std::memcpy(tail.data(), p, here);
+            p = tail.data();
         }
-        std::memset(block.data() + n, 0, kPadding);
-
-        // The words are found 64 bytes at a time from where letters and separators meet: an
-        // edge is a letter after a separator (a word starts) or a separator after a letter
-        // (the word ends at that separator).
-        std::size_t word_start = 0;   // of the word being collected, 0 for one run on
-        std::uint64_t letter_before = word.count != 0 ? 1 : 0;   // the byte before the chunk
-        for (std::size_t chunk = 0; chunk < n && !stopped; chunk += 64) {
-            std::uint64_t letters = letter_mask(block.data() + chunk);
-            std::uint64_t edges = letters ^ (letters << 1 | letter_before);
-            letter_before = letters >> 63;
-            if (n - chunk < 64) edges &= (std::uint64_t{1} << (n - chunk)) - 1;
-            for (; edges != 0; edges &= edges - 1) {
-                unsigned bit = static_cast<unsigned>(std::countr_zero(edges));
-                std::size_t at = chunk + bit;
-                if ((letters >> bit) & 1) {
-                    word_start = at;
-                    continue;
-                }
-                // The word's pair is always stored, and kept unless the word is a stop word:
-                // stop words come too often and too irregularly for a branch on them.
-                word.add_letters(block.data() + word_start, at - word_start);
-                pairs[n_pairs] = word.first;
-                pairs[n_pairs + 1] = word.signature();
-                n_pairs += 2 * (1 - word.is_stop_word());
-                word = Word();
-                if (block[at] != '.') continue;
-
-                flush_pairs();
-                std::int64_t offset = block_start + static_cast<std::int64_t>(at) + 1;
-                if (offset >= kOffsetLimit) {
-                    build.cut_at_limit = true;
-                    stopped = true;
-                    break;
-                }
-                write_marker(index, static_cast<std::int32_t>(offset));
-                if (index.failed()) {   // the disk is full: no use reading on
-                    stopped = true;
-                    break;
-                }
+        classify(p, carried, chunk);
+        // The words are found from where letters and separators meet: an edge is a letter
+        // after a separator (a word starts) or a separator after a letter (the word ends at
+        // that separator).
+        std::uint64_t edges = chunk.letters ^ (chunk.letters << 1 | letter_before);
+        if (here < 64) edges &= (std::uint64_t{1} << here) - 1;
+        // First every word that ends in the chunk, then their records: the stop-word tests of
+        // a chunk's words are then independent of each other, and only the writing of the
+        // records waits for them.
+        struct Ending {
+            unsigned char first, sig;
+            unsigned stop;
+            std::size_t at;   // of the separator
+        };
+        std::array<Ending, 32> endings;
+        std::size_t n_endings = 0;
+        for (; edges != 0; edges &= edges - 1) {
+            unsigned bit = static_cast<unsigned>(std::countr_zero(edges));
+            std::uint8_t sum_through = bit ? chunk.sums[bit - 1] : carried;
+            if ((chunk.letters >> bit) & 1) {
+                word_start = at0 + bit;
+                sum_before = sum_through;
+                continue;
             }
+            const std::size_t at = at0 + bit;
+            const std::size_t len = at - word_start;
+            const unsigned char* head = bytes + word_start;
+            if (word_start + kHead > all.size()) {   // the last bytes of the image
+                std::size_t have = all.size() - word_start;
+                std::memcpy(head_copy.data(), head, have);
+                std::memset(head_copy.data() + have, 0, kHead);
+                head = head_copy.data();
+            }
+            endings[n_endings++] = {upper_case(head[0]),
+                                    signature_byte(static_cast<unsigned>(len & 0xFF),
+                                                   static_cast<std::uint8_t>(sum_through - sum_before)),
+                                    stop_word(head, len), at};
         }
-        if (n > 0 && is_letter(block[n - 1])) {   // the word runs on into the next block
-            word.add_letters(block.data() + word_start, n - word_start);
+        for (std::size_t e = 0; e < n_endings; ++e) {
+            // The word's pair is always stored, and kept unless the word is a stop word:
+            // stop words come too often and too irregularly for a branch on them.
+            out[n_out] = endings[e].first;
+            out[n_out + 1] = endings[e].sig;
+            n_out += kPairSize * (1 - endings[e].stop);
+            if (bytes[endings[e].at] != '.') continue;
+            std::int64_t offset = static_cast<std::int64_t>(endings[e].at) + 1;
+            if (offset >= kOffsetLimit) {
+                build.cut_at_limit = true;
+                stopped = true;
+                break;
+            }
+            put_marker(static_cast<std::int32_t>(offset));
         }
-        flush_pairs();
-        block_start += static_cast<std::int64_t>(n);
+        carried = chunk.sums[here - 1];
+        letter_before = (chunk.letters >> (here - 1)) & 1;
+        if (n_out > kOut - kMostPerChunk) {
+            flush();
+            if (index.failed()) stopped = true;   // the disk is full: no use reading on
+        }
     }
-    write_marker(index, -1);
+    // A word still being collected at the end of the text is dropped.
+    put_marker(kEndOffset);
+    flush();
+    text.seek(static_cast<std::int64_t>(end));
 }
 
 }  // namespace
 
 IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name) {
     IndexBuild build;
-    write_index(text, index.file(), build);
+    write_index(text, index.file(), build, best_classifier());
     if (!index.commit()) {
         // The old index goes too: it was to be replaced, so it is not to be trusted either.
         remove_file(index_name);
@@ -261,8 +245,13 @@ IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index
 }
 
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    return index_text_file(text, index, index_name, best_classifier());
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
+                           ClassifierKind kind) {
     IndexBuild build;
-    write_index(text, index, build);
+    write_index(text, index, build, kind);
     if (!index.close()) {
         remove_file(index_name);
         build.write_failed = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "index/text_classifier.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 
@@ -26,6 +27,9 @@ IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index
 // The same pass into a file the caller created under index_name itself (the benchmarks and
 // the tests of the pass do): closed when written, removed when a write failed.
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name);
+// The same with the classifier named, so that the tests hold both to one expected index.
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
+                           ClassifierKind kind);
 
 // An index older than its text (edited, replaced or cut short since the index was built) points
 // at sentences the text no longer has: it is built again, as a missing one is. An index as new

@@ -22,6 +22,11 @@ inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned c
         static_cast<std::uint16_t>(1u << (sig & 15));
 }
 
+// ORs every bit of from into map.
+inline void or_signatures(SignatureMap& map, const SignatureMap& from) {
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint16_t>(map[i] | from[i]);
+}
+
 // Sets count words starting at words to value (0 or 0xFFFF).
 inline void fill_map_words(std::uint16_t* words, std::size_t count, std::uint16_t value) {
     for (std::size_t i = 0; i < count; ++i) words[i] = value;

@@ -36,6 +36,13 @@ void FileImage::release() {
     copy_.shrink_to_fit();
 }
 
+void FileImage::release_pages() {
+    if (!mapped_) return;
+    void* at = const_cast<unsigned char*>(data_);
+    ::madvise(at, size_, MADV_DONTNEED);
+    ::madvise(at, size_, MADV_RANDOM);
+}
+
 FileImage FileImage::of(const File& file) {
     FileImage image;
     struct stat st;

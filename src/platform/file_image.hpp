@@ -25,6 +25,9 @@ public:
     static FileImage of(const File& file);
 
     std::span<const unsigned char> bytes() const { return {data_, size_}; }
+    // Gives the memory of the pages read so far back to the system; the bytes stay readable
+    // (a mapped page comes back from the page cache when it is read again, one at a time).
+    void release_pages();
     std::size_t size() const { return size_; }
 
 private:

@@ -138,29 +138,42 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
             slot = 0;
         }
 
-        auto review = [&](std::int32_t position) {
-            Hit hit{listed, listed, &text, position, pair.byte};
-            if (text_from_image) hit.image = &text_bytes;
-            return hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
-                              result);
-        };
         const std::int32_t carried =
             state.scan.ring[static_cast<std::uint8_t>(state.scan.ring_position - 1) % 16];
         std::size_t stored = 0;
+        // The ring is brought up to a hit only when the pass ends there: at an abort, or when
+        // the review unwinds; no value of a hit is read from it.
+        auto review = [&](std::int32_t position, std::size_t segment) {
+            Hit hit{listed, listed, &text, position, pair.byte};
+            if (text_from_image) hit.image = &text_bytes;
+            try {
+                if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
+                               result) != Decision::abort) {
+                    return false;
+                }
+            } catch (...) {
+                walk.store_markers_up_to(state.scan, stored, segment);
+                throw;
+            }
+            walk.store_markers_up_to(state.scan, stored, segment);
+            return true;
+        };
+        std::size_t counted = 0;   // hit segments that hold the pair more than once
         for (std::size_t s = walk.next_hit(slot, 0); s < walk.segments();
              s = walk.next_hit(slot, s + 1)) {
             const std::int32_t value = s == 0 ? carried : walk.marker_offset(s);
-            const std::size_t times = walk.occurrences(s, pair);
+            const std::size_t times = walk.occurrences(slot, s, counted);
             for (std::size_t k = 0; k < times; ++k) {
                 console.write("\n\n");   // the scan's
-                walk.store_markers_up_to(state.scan, stored, s);
+                // The first hit in a sentence collects its signatures; a later one in the
+                // same sentence adds nothing.
                 if (k == 0) walk.add_segment_signatures(state.signature_map, s);
-                if (review(value) == Decision::abort) return true;
+                if (review(value, s)) return true;
             }
         }
         console.write("\n\n");
         walk.store_markers_to_end(state.scan, stored);
-        if (review(-1) == Decision::abort) return true;
+        if (review(-1, walk.segments() - 1)) return true;
     }
     return false;
 }

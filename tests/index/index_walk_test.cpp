@@ -22,7 +22,15 @@ TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
     EXPECT_EQ(walk.next_hit(0, 0), 0u);
     EXPECT_EQ(walk.next_hit(0, 1), 1u);
     EXPECT_EQ(walk.next_hit(0, 2), 4u);   // the pair past the end marker is never read
-    EXPECT_EQ(walk.occurrences(1, pairs[0]), 2u);
+    std::size_t counted = 0;
+    EXPECT_EQ(walk.occurrences(0, 0, counted), 1u);
+    EXPECT_EQ(walk.occurrences(0, 1, counted), 2u);
+    // The signatures of the hit sentences: 0 (4383), 1 (4383 5383) and 3 (44a3), not 2.
+    SignatureMap expected{};
+    set_signature_bit(expected, 'C', 0x83);
+    set_signature_bit(expected, 'S', 0x83);
+    set_signature_bit(expected, 'D', 0xa3);
+    EXPECT_EQ(walk.hit_signatures(), expected);
     EXPECT_EQ(walk.next_hit(1, 0), 3u);
     EXPECT_EQ(walk.next_hit(2, 0), 4u);
     EXPECT_EQ(walk.marker_offset(2), 0x0c);

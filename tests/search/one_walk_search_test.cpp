@@ -293,6 +293,23 @@ TEST_F(OneWalkSearch, ManualReviewsWithAbortsAndTheNoteReviewer) {
     expect_same(prepare, {{false, "yys"}});   // input ends at a prompt
 }
 
+// An abort at a later word of a file: the map holds the sentences of the earlier words' hits
+// in that file too, and the results index is written from it.
+TEST_F(OneWalkSearch, AbortAtALaterWordKeepsTheSentencesOfTheEarlierWords) {
+    auto prepare = [](SearchState& state) {
+        write_file("A.TXT", "The cat sat. A dog ran. Fish swim.");
+        write_file("B.TXT", "The cat ate.");
+        for (const char* f : {"A.TXT", "B.TXT"}) {
+            state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
+        }
+        for (const char* w : {"cat", "fish", "dog"}) {
+            state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
+        }
+    };
+    expect_same(prepare, {{false, "ysa"}, {true, "", true}});
+    expect_same(prepare, {{false, "ys"}});   // input ends at the third word's hit
+}
+
 // The cross search after an aborted word search, with the results used, and with LOOK.AT
 // listed while the cross search appends to it.
 TEST_F(OneWalkSearch, CrossSearchesAfterTheResultsCommand) {
