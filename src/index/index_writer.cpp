@@ -113,7 +113,7 @@ void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind
     // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
     // the words and sentences come out as a character-by-character read gives them, and the
     // offset after a "." is the byte's place in the file plus one.
-    FileImage image = FileImage::of(text);
+    FileImage image = FileImage::copy_of(text);
     std::span<const unsigned char> all = image.bytes();
     const std::size_t from = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.tell(), 0)));
     // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep

@@ -22,7 +22,7 @@ FileImage& FileImage::operator=(FileImage&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         mapped_ = std::exchange(other.mapped_, false);
-        if (!mapped_ && !copy_.empty()) data_ = copy_.data();
+        if (!mapped_ && copy_) data_ = copy_.get();
     }
     return *this;
 }
@@ -32,8 +32,7 @@ void FileImage::release() {
     mapped_ = false;
     data_ = nullptr;
     size_ = 0;
-    copy_.clear();
-    copy_.shrink_to_fit();
+    copy_.reset();
 }
 
 void FileImage::release_pages() {
@@ -43,32 +42,47 @@ void FileImage::release_pages() {
     ::madvise(at, size_, MADV_RANDOM);
 }
 
-FileImage FileImage::of(const File& file) {
-    FileImage image;
+namespace {
+
+// The file's size now, or 0 when it is not open or cannot be looked at.
+std::size_t size_now(int fd) {
     struct stat st;
-    if (file.fd_ < 0 || ::fstat(file.fd_, &st) != 0 || st.st_size <= 0) return image;
-    auto size = static_cast<std::size_t>(st.st_size);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
+    return static_cast<std::size_t>(st.st_size);
+}
+
+}  // namespace
+
+FileImage FileImage::of(const File& file) {
+    std::size_t size = size_now(file.fd_);
+    if (size == 0) return FileImage();
     void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
-    if (at != MAP_FAILED) {
-        ::madvise(at, size, MADV_WILLNEED);
-        image.data_ = static_cast<const unsigned char*>(at);
-        image.size_ = size;
-        image.mapped_ = true;
-        return image;
-    }
-    // Not mappable: the same bytes read with pread, which leaves the file's position alone.
-    image.copy_.resize(size);
+    if (at == MAP_FAILED) return copy_of(file);
+    ::madvise(at, size, MADV_WILLNEED);
+    FileImage image;
+    image.data_ = static_cast<const unsigned char*>(at);
+    image.size_ = size;
+    image.mapped_ = true;
+    return image;
+}
+
+FileImage FileImage::copy_of(const File& file) {
+    FileImage image;
+    std::size_t size = size_now(file.fd_);
+    if (size == 0) return image;
+    // Never zero-filled: only the bytes read into it are used. pread leaves the file's own
+    // position alone; a file cut short meanwhile gives the bytes it still has.
+    image.copy_ = std::make_unique_for_overwrite<unsigned char[]>(size);
     std::size_t done = 0;
     while (done < size) {
-        ssize_t r = ::pread(file.fd_, image.copy_.data() + done, size - done,
+        ssize_t r = ::pread(file.fd_, image.copy_.get() + done, size - done,
                             static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += static_cast<std::size_t>(r);
     }
-    image.copy_.resize(done);
     image.size_ = done;
-    image.data_ = image.copy_.data();
+    image.data_ = image.copy_.get();
     return image;
 }
 

@@ -88,13 +88,6 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
                 text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
                 index = open_sentence_index(console, text, index_name.view());
                 index_image = FileImage::of(index);
-                // A text that the search itself appends to is read through its stream, which
-                // sees what has been written to it since.
-                text_from_image = !text.same_file(result) && !text.same_file(note);
-                if (text_from_image) {
-                    text_image = FileImage::of(text);
-                    text_bytes = text_image.bytes();
-                }
                 for (int v = 0; v < state.word_count; ++v) {
                     index::Signature pair = index::search_word_signature(
                         state.words[static_cast<std::size_t>(v)].view());
@@ -111,6 +104,14 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
                 // The replay reads the walk's tables; the index's pages are read again only
                 // when the search stops inside this file.
                 index_image.release_pages();
+                // A text that the search itself appends to is read through its stream, which
+                // sees what has been written to it since. The copy of the text is taken once
+                // the index's pages are given back, so that the two are never held at once.
+                text_from_image = !text.same_file(result) && !text.same_file(note);
+                if (text_from_image) {
+                    text_image = FileImage::copy_of(text);
+                    text_bytes = text_image.bytes();
+                }
             }
 
             const std::size_t slot = slot_of_word[static_cast<std::size_t>(w)];

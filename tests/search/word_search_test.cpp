@@ -54,6 +54,33 @@ TEST_F(WordSearch, ManualSearchWithYesSkipAndAnUnknownKey) {
     EXPECT_STREQ(state_.words[0].c_str(), "CAT");
 }
 
+// Another program may cut a text short, or rewrite it, while the search waits at its prompt:
+// the search goes on with the text as it took it, and never ends the program on a bus error.
+TEST_F(WordSearch, ATextCutShortWhileAPromptWaitsIsSearchedAsItWasTaken) {
+    class CuttingConsole : public ScriptedConsole {
+    public:
+        using ScriptedConsole::ScriptedConsole;
+
+    protected:
+        std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override {
+            std::filesystem::resize_file("A.TXT", 0);
+            return ScriptedConsole::fill_input(buf, capacity, mode);
+        }
+    };
+    // Long enough that the second sentence lies on a page of its own.
+    const std::string first = "The cat sat" + std::string(9000, ' ') + "down.";
+    write_file("A.TXT", first + " The cat ate fish.");
+    add_word("cat");
+    add_file("A.TXT");
+
+    CuttingConsole console("yy");
+    word_search(console, state_, associations_);
+
+    EXPECT_NE(console.output().find(shown("A.TXT", first.size(), " The cat ate fish.")),
+              std::string::npos);
+    EXPECT_TRUE(read_file("LOOK.AT").ends_with("\r\n The cat ate fish.\r\n\r\n"));
+}
+
 TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
     write_file("A.TXT", kTextA);
     write_file("B.TXT", "The cat sat. A cat sang.");   // sentences at 0 and 12, as in A.TXT
