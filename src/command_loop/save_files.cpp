@@ -49,6 +49,7 @@ bool archive_result(Console& console, const RunState& state) {
     auto refuse_own_source = [&] {
         console.write("save file is the result file: nothing archived\n");
         console.pause();
+        console.discard_type_ahead();
         return false;
     };
     if (same_name_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();

@@ -2,14 +2,18 @@
 #include "index/results_index.hpp"
 
 #include "index/index_format.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan::index {
 
 ResultsIndexOutcome write_results_index(const SignatureMap& signatures,
                                         const SignatureMap& associations, std::string_view name) {
-    File out;
-    if (!out.open(name, FileMode::write, FileKind::binary)) return ResultsIndexOutcome::uncreatable;
+    // Written whole or not at all: a search killed while it writes leaves the results index of
+    // the search before, never a part of this one.
+    AtomicFile written;
+    if (!written.open(name, FileKind::binary)) return ResultsIndexOutcome::uncreatable;
+    File& out = written.file();
     for (unsigned row = 0; row < 32; ++row) {
         for (unsigned column = 0; column < 16; ++column) {
             std::size_t at = row * 16 + column;
@@ -27,7 +31,8 @@ ResultsIndexOutcome write_results_index(const SignatureMap& signatures,
         }
     }
     write_marker(out, kEndOffset);
-    if (!out.close()) {
+    if (!written.commit()) {
+        // The results index of the search before would stand for this one: none is honest.
         remove_file(name);
         return ResultsIndexOutcome::write_failed;
     }

@@ -114,6 +114,30 @@ std::int64_t now_ms() {
 
 constexpr std::int64_t kGatherMs = 50;
 
+enum class Wait { ready, timed_out, interrupted, failed };
+
+// Waits until standard input has something to read. The ending and suspending signals are
+// blocked from the last look at their flags until ppoll unblocks them atomically, so one that
+// arrives just before the wait interrupts it instead of being noticed only after the next key.
+Wait wait_for_input(int timeout_ms) {
+    sigset_t signals, old;
+    sigemptyset(&signals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&signals, sig);
+    sigprocmask(SIG_BLOCK, &signals, &old);
+    if (g_pending_signal != 0 || g_resumed != 0) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        return Wait::interrupted;
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    int r = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &old);
+    int saved_errno = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (r > 0) return Wait::ready;
+    if (r == 0) return Wait::timed_out;
+    return saved_errno == EINTR ? Wait::interrupted : Wait::failed;
+}
+
 }  // namespace
 
 void restore_terminal_modes() {
@@ -184,9 +208,10 @@ std::size_t TerminalConsole::fill_input(unsigned char* buf, std::size_t capacity
     }
     ssize_t r;
     for (;;) {
+        check_signals();
+        if (wait_for_input(-1) == Wait::interrupted) continue;
         r = ::read(STDIN_FILENO, buf, capacity);
         if (r >= 0 || errno != EINTR) break;
-        check_signals();
     }
     return r > 0 ? static_cast<std::size_t>(r) : 0;
 }
@@ -251,13 +276,10 @@ int TerminalConsole::Keyboard::next_byte(int timeout_ms) {
             console_.after_resume();
         }
         console_.flush();
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, timeout_ms);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return kEnd;
-        }
-        if (r == 0) return kTimedOut;
+        Wait w = wait_for_input(timeout_ms);
+        if (w == Wait::interrupted) continue;
+        if (w == Wait::timed_out) return kTimedOut;
+        if (w == Wait::failed) return kEnd;
         ssize_t n = ::read(STDIN_FILENO, buf_, sizeof buf_);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return kEnd;

@@ -398,4 +398,24 @@ TEST_F(TerminalKeysTest, WithOutputRedirectedTheFileGetsWhatAPipeGets) {
     EXPECT_BYTES("qeen\b\b\bueen\b\b\been\r\n", term.screen()) << "the terminal shows the line alone";
 }
 
+// The editor started from the text-file menu finds the terminal in the modes the shell gave,
+// and MIRDAN's own mode is back when it ends.
+TEST_F(TerminalKeysTest, AChildProgramGetsTheTerminalAsFound) {
+    write_file("tty/editor.sh", "#!/bin/sh\nstty -a > MODES.OUT\n");
+    fs::permissions("tty/editor.sh", fs::perms::owner_all);
+    Terminal term(tty(), {{"VISUAL", tty() + "/editor.sh"}});
+    ASSERT_TRUE(term.wait_for(kMenuEnd));
+    term.type("$2");
+    ASSERT_TRUE(term.wait_for("enter name of file to edit\r\n"));
+    term.type("BEES.TXT\r");
+    ASSERT_TRUE(term.wait_for("  R-RETURN to MIRDAN\r\n")) << "the menu again after the editor";
+    EXPECT_TRUE(term.reaches_key_mode());
+    term.type("rq");
+    EXPECT_EQ(term.wait_exit(), 0);
+    std::string modes = read_file("tty/MODES.OUT");
+    for (const char* mode : {" icanon", " echo ", " icrnl"})
+        EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+}
+
 }  // namespace
+

@@ -214,6 +214,22 @@ TEST_F(ResultsIndexTest, SentencesOfShortWordsOnlyGiveJustTheEndMarker) {
     EXPECT_BYTES(bytes("00 ffffffff"), read_file("$T-E-M-P.HSH"));
 }
 
+TEST_F(ResultsIndexTest, AResultsIndexIsWrittenWholeOrNotAtAll) {
+    write_file("$T-E-M-P.HSH", bytes("4273 00 ffffffff"));   // of the search before
+    set_signature_bit(signatures, 0x42, 0x73);
+    set_signature_bit(signatures, 0x5a, 0x45);
+    mirdan::fault::fail_writes_after("$T-E-M-P.HSH", 3);
+    EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
+              ResultsIndexOutcome::write_failed);
+    mirdan::fault::clear();
+    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH"));
+    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+    EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
+              ResultsIndexOutcome::written);
+    EXPECT_BYTES(bytes("4273 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
+    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+}
+
 TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {
     set_signature_bit(signatures, 0x42, 0x73);
     EXPECT_EQ(write_results_index(signatures, associations, "missing/R.HSH"),
