@@ -24,7 +24,7 @@ std::vector<ClassifierKind> kinds() {
     return all;
 }
 
-// The index by the design's steps, one character at a time.
+// The index by the writer's rules, one character at a time.
 std::string reference_index(std::string_view text) {
     std::string out;
     auto marker = [&](std::int32_t offset) {

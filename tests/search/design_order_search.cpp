@@ -1,4 +1,4 @@
-// The searches in the design's order, kept as the oracle of the one-walk searches: every pass
+// The searches with one scan call per value, kept as the oracle of the one-walk searches: every pass
 // scans its index from the start with one scan call per value, as the program did before.
 #include "design_order_search.hpp"
 

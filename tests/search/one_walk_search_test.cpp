@@ -1,4 +1,4 @@
-// The one-walk searches held to the searches in the design's order (design_order_search): the
+// The one-walk searches held to those with one scan call per value (design_order_search): the
 // same console bytes, files, exit, signature map, ring and known list, on texts of the
 // benchmark corpus's shape, on damaged indexes and through every way a review can go.
 #include <gtest/gtest.h>
