@@ -1,15 +1,80 @@
-// Mapping a file whole; the pages come from the page cache as they are first read, and go when
-// the image is released.
+// A file's bytes in one region of memory: a mapping of the file itself, or a copy into a
+// region of its own. Either region is given back whole when the image goes, so the memory of one
+// listed file never stays behind for the next. A mapping is guarded: when its file is cut short
+// beneath it (another program truncates a text while a search waits at its prompt), the read
+// past the new end raises SIGBUS; the handler puts a page of zeros there, counts the fault and
+// lets the read finish, and the reader then reads the same bytes again from the file itself.
 #include "platform/file_image.hpp"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace mirdan {
+
+namespace {
+
+// Signal-handler state, which can live nowhere else: the regions mapped from files.
+struct GuardedRegion {
+    std::atomic<std::uintptr_t> start{0};   // 0 when the entry is free
+    std::atomic<std::size_t> size{0};
+};
+constexpr std::size_t kGuardedRegions = 16;
+GuardedRegion g_guarded[kGuardedRegions];
+std::atomic<std::uint64_t> g_faults{0};
+std::uintptr_t g_page_size = 0;
+
+void on_bus_error(int sig, siginfo_t* info, void*) {
+    auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (GuardedRegion& region : g_guarded) {
+        std::uintptr_t start = region.start.load(std::memory_order_relaxed);
+        if (start == 0 || at < start || at - start >= region.size.load(std::memory_order_relaxed))
+            continue;
+        void* page = reinterpret_cast<void*>(at & ~(g_page_size - 1));
+        if (::mmap(page, g_page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            g_faults.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    }
+    // Not a guarded region: the fault comes again and ends the program as it always would.
+    ::signal(sig, SIG_DFL);
+}
+
+// Enters a mapping into the guard; false when the guard has no room for it.
+bool guard(const void* start, std::size_t size) {
+    if (g_page_size == 0) {
+        g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction sa{};
+        sa.sa_sigaction = on_bus_error;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGBUS, &sa, nullptr);
+    }
+    for (GuardedRegion& region : g_guarded) {
+        if (region.start.load() != 0) continue;
+        region.size.store(size);
+        region.start.store(reinterpret_cast<std::uintptr_t>(start));
+        return true;
+    }
+    return false;
+}
+
+void unguard(const void* start) {
+    for (GuardedRegion& region : g_guarded) {
+        if (region.start.load() == reinterpret_cast<std::uintptr_t>(start)) region.start.store(0);
+    }
+}
+
+}  // namespace
+
+std::uint64_t FileImage::faults() { return g_faults.load(std::memory_order_relaxed); }
 
 FileImage::~FileImage() { release(); }
 
@@ -18,28 +83,30 @@ FileImage::FileImage(FileImage&& other) noexcept { *this = std::move(other); }
 FileImage& FileImage::operator=(FileImage&& other) noexcept {
     if (this != &other) {
         release();
-        copy_ = std::move(other.copy_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
-        mapped_ = std::exchange(other.mapped_, false);
-        if (!mapped_ && copy_) data_ = copy_.get();
+        region_size_ = std::exchange(other.region_size_, 0);
+        of_the_file_ = std::exchange(other.of_the_file_, false);
     }
     return *this;
 }
 
 void FileImage::release() {
-    if (mapped_) ::munmap(const_cast<unsigned char*>(data_), size_);
-    mapped_ = false;
+    if (of_the_file_) unguard(data_);
+    if (region_size_ > 0) ::munmap(const_cast<unsigned char*>(data_), region_size_);
     data_ = nullptr;
     size_ = 0;
-    copy_.reset();
+    region_size_ = 0;
+    of_the_file_ = false;
 }
 
 void FileImage::release_pages() {
-    if (!mapped_) return;
+    // Only a mapping of the file can give its pages back and still be read: they come back
+    // from the page cache. A copy has nowhere to come back from.
+    if (!of_the_file_) return;
     void* at = const_cast<unsigned char*>(data_);
-    ::madvise(at, size_, MADV_DONTNEED);
-    ::madvise(at, size_, MADV_RANDOM);
+    ::madvise(at, region_size_, MADV_DONTNEED);
+    ::madvise(at, region_size_, MADV_RANDOM);
 }
 
 namespace {
@@ -58,11 +125,16 @@ FileImage FileImage::of(const File& file) {
     if (size == 0) return FileImage();
     void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
     if (at == MAP_FAILED) return copy_of(file);
+    if (!guard(at, size)) {
+        ::munmap(at, size);
+        return copy_of(file);
+    }
     ::madvise(at, size, MADV_WILLNEED);
     FileImage image;
     image.data_ = static_cast<const unsigned char*>(at);
     image.size_ = size;
-    image.mapped_ = true;
+    image.region_size_ = size;
+    image.of_the_file_ = true;
     return image;
 }
 
@@ -70,19 +142,23 @@ FileImage FileImage::copy_of(const File& file) {
     FileImage image;
     std::size_t size = size_now(file.fd_);
     if (size == 0) return image;
-    // Never zero-filled: only the bytes read into it are used. pread leaves the file's own
-    // position alone; a file cut short meanwhile gives the bytes it still has.
-    image.copy_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+    // A region of its own rather than the heap, whose allocator may keep a freed 16 MiB block
+    // and so grow with every text.
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return image;
+    auto* bytes = static_cast<unsigned char*>(at);
+    image.data_ = bytes;
+    image.region_size_ = size;
+    // pread leaves the file's own position alone; a file cut short meanwhile gives the bytes
+    // it still has.
     std::size_t done = 0;
     while (done < size) {
-        ssize_t r = ::pread(file.fd_, image.copy_.get() + done, size - done,
-                            static_cast<off_t>(done));
+        ssize_t r = ::pread(file.fd_, bytes + done, size - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += static_cast<std::size_t>(r);
     }
     image.size_ = done;
-    image.data_ = image.copy_.get();
     return image;
 }
 

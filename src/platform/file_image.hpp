@@ -1,13 +1,13 @@
 // A whole file's bytes as stored, for the searches, which read an index and the sentences of its
-// text many times over. A text is copied into memory: another program may cut it short or
-// rewrite it in place while MIRDAN waits at a prompt, and a mapping of it would then change
-// under the search or end the program with SIGBUS. An index is mapped: MIRDAN replaces an
-// index only by renaming a new file over it, which leaves a mapping of the old one intact.
+// text many times over, and for the index writer, which reads a text once. A mapping follows its
+// file: another program may cut a text short or rewrite it in place while MIRDAN waits at a
+// prompt. A read of a mapping that met a file cut short beneath it reads zeros there and counts
+// a fault (faults()): a reader that sees the count move reads those bytes again from the file.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
-#include <memory>
 
 #include "platform/file.hpp"
 
@@ -22,12 +22,13 @@ public:
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
 
-    // The bytes of the open index, from offset 0 to its size now, mapped (read into memory
-    // where it cannot be mapped). Reading from the image leaves the file's own position alone.
+    // The bytes of the open file, from offset 0 to its size now, mapped (copied where it
+    // cannot be mapped). Reading from the image leaves the file's own position alone.
     static FileImage of(const File& file);
-    // The bytes of the open text, from offset 0 to its size now, copied into memory: the image
-    // never changes once taken, whatever happens to the file.
+    // The same bytes copied into memory: the image never changes once taken.
     static FileImage copy_of(const File& file);
+    // How many reads of a mapping have met a file cut short beneath it, in the whole run.
+    static std::uint64_t faults();
 
     std::span<const unsigned char> bytes() const { return {data_, size_}; }
     // Gives the memory of the pages read so far back to the system; the bytes stay readable
@@ -39,9 +40,9 @@ private:
     void release();
 
     const unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool mapped_ = false;
-    std::unique_ptr<unsigned char[]> copy_;   // a copy, or an index that cannot be mapped
+    std::size_t size_ = 0;          // the bytes of the file in the region
+    std::size_t region_size_ = 0;   // the region mapped, 0 when there is none
+    bool of_the_file_ = false;      // a mapping of the file itself, not a copy
 };
 
 }  // namespace mirdan

@@ -110,7 +110,7 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
     // which sees what has been written to it since.
     const bool text_from_image = !text.same_file(result) && !text.same_file(note);
     if (text_from_image) {
-        text_image = FileImage::copy_of(text);
+        text_image = FileImage::of(text);
         text_bytes = text_image.bytes();
     }
 

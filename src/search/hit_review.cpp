@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/screen.hpp"
 #include "review/note_reviewer.hpp"
@@ -77,8 +78,16 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                           .text("\n")
                           .view());
     }
-    std::size_t n = hit.image ? read_sentence(*hit.image, hit.position, sentence)
-                              : read_sentence(*hit.text, hit.position, sentence);
+    std::size_t n = 0;
+    if (hit.image) {
+        // A text cut short beneath its image reads zeros where its bytes were: the sentence is
+        // then read from the text as it is now, as the stream alone would read it.
+        std::uint64_t faults = FileImage::faults();
+        n = read_sentence(*hit.image, hit.position, sentence);
+        if (FileImage::faults() != faults) n = read_sentence(*hit.text, hit.position, sentence);
+    } else {
+        n = read_sentence(*hit.text, hit.position, sentence);
+    }
     if (n > 0) {   // the reference record
         note.write(LineBuilder(line.data(), line.size())
                        .text(" ")

@@ -105,11 +105,11 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
                 // when the search stops inside this file.
                 index_image.release_pages();
                 // A text that the search itself appends to is read through its stream, which
-                // sees what has been written to it since. The copy of the text is taken once
-                // the index's pages are given back, so that the two are never held at once.
+                // sees what has been written to it since. The text's image is taken once the
+                // index's pages are given back, so that the two are never held at once.
                 text_from_image = !text.same_file(result) && !text.same_file(note);
                 if (text_from_image) {
-                    text_image = FileImage::copy_of(text);
+                    text_image = FileImage::of(text);
                     text_bytes = text_image.bytes();
                 }
             }

@@ -54,9 +54,9 @@ TEST_F(WordSearch, ManualSearchWithYesSkipAndAnUnknownKey) {
     EXPECT_STREQ(state_.words[0].c_str(), "CAT");
 }
 
-// Another program may cut a text short, or rewrite it, while the search waits at its prompt:
-// the search goes on with the text as it took it, and never ends the program on a bus error.
-TEST_F(WordSearch, ATextCutShortWhileAPromptWaitsIsSearchedAsItWasTaken) {
+// Another program may cut a text short while the search waits at its prompt: the search reads
+// the text as it is now, as a stream would, and never ends the program on a bus error.
+TEST_F(WordSearch, ATextCutShortWhileAPromptWaitsIsReadAsItIsNow) {
     class CuttingConsole : public ScriptedConsole {
     public:
         using ScriptedConsole::ScriptedConsole;
@@ -76,9 +76,8 @@ TEST_F(WordSearch, ATextCutShortWhileAPromptWaitsIsSearchedAsItWasTaken) {
     CuttingConsole console("yy");
     word_search(console, state_, associations_);
 
-    EXPECT_NE(console.output().find(shown("A.TXT", first.size(), " The cat ate fish.")),
-              std::string::npos);
-    EXPECT_TRUE(read_file("LOOK.AT").ends_with("\r\n The cat ate fish.\r\n\r\n"));
+    EXPECT_NE(console.output().find(shown("A.TXT", first.size(), ".")), std::string::npos);
+    EXPECT_TRUE(read_file("LOOK.AT").ends_with(" .\r\n.\r\n\r\n"));   // cut at 500, then "."
 }
 
 TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
