@@ -87,6 +87,7 @@ FileImage& FileImage::operator=(FileImage&& other) noexcept {
         size_ = std::exchange(other.size_, 0);
         region_size_ = std::exchange(other.region_size_, 0);
         of_the_file_ = std::exchange(other.of_the_file_, false);
+        faults_when_taken_ = other.faults_when_taken_;
     }
     return *this;
 }
@@ -131,6 +132,7 @@ FileImage FileImage::of(const File& file) {
     }
     ::madvise(at, size, MADV_WILLNEED);
     FileImage image;
+    image.faults_when_taken_ = faults();
     image.data_ = static_cast<const unsigned char*>(at);
     image.size_ = size;
     image.region_size_ = size;

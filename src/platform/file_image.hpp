@@ -29,6 +29,9 @@ public:
     static FileImage copy_of(const File& file);
     // How many reads of a mapping have met a file cut short beneath it, in the whole run.
     static std::uint64_t faults();
+    // True while no read of any mapping has met a cut-short file since this image was taken:
+    // after one, a page of the image may hold zeros in place of its file's bytes.
+    bool intact() const { return faults() == faults_when_taken_; }
 
     std::span<const unsigned char> bytes() const { return {data_, size_}; }
     // Gives the memory of the pages read so far back to the system; the bytes stay readable
@@ -43,6 +46,7 @@ private:
     std::size_t size_ = 0;          // the bytes of the file in the region
     std::size_t region_size_ = 0;   // the region mapped, 0 when there is none
     bool of_the_file_ = false;      // a mapping of the file itself, not a copy
+    std::uint64_t faults_when_taken_ = 0;
 };
 
 }  // namespace mirdan

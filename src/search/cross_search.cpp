@@ -145,7 +145,9 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
         // the review unwinds; no value of a hit is read from it.
         auto review = [&](std::int32_t position, std::size_t segment) {
             Hit hit{listed, listed, &text, position, pair.byte};
-            if (text_from_image) hit.image = &text_bytes;
+            // Once a read has met the text cut short beneath its image, the rest of the file's
+            // sentences come from the text itself.
+            if (text_from_image && text_image.intact()) hit.image = &text_bytes;
             try {
                 if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note,
                                result) != Decision::abort) {

@@ -69,15 +69,19 @@ TEST_F(WordSearch, ATextCutShortWhileAPromptWaitsIsReadAsItIsNow) {
     };
     // Long enough that the second sentence lies on a page of its own.
     const std::string first = "The cat sat" + std::string(9000, ' ') + "down.";
-    write_file("A.TXT", first + " The cat ate fish.");
+    const std::string second = " The cat ate fish.";
+    write_file("A.TXT", first + second + " The cat ran.");   // the last two share a page
     add_word("cat");
     add_file("A.TXT");
 
-    CuttingConsole console("yy");
+    CuttingConsole console("yyy");
     word_search(console, state_, associations_);
 
     EXPECT_NE(console.output().find(shown("A.TXT", first.size(), ".")), std::string::npos);
-    EXPECT_TRUE(read_file("LOOK.AT").ends_with(" .\r\n.\r\n\r\n"));   // cut at 500, then "."
+    EXPECT_NE(console.output().find(shown("A.TXT", first.size() + second.size(), ".")),
+              std::string::npos);
+    // The first sentence cut at 500 characters, then the two read from the emptied text.
+    EXPECT_TRUE(read_file("LOOK.AT").ends_with(" .\r\n.\r\n.\r\n\r\n"));
 }
 
 TEST_F(WordSearch, AutomaticSearchOffersEachPositionOnce) {
