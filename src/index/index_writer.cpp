@@ -106,15 +106,14 @@ unsigned stop_word(const unsigned char* head, std::size_t len) {
     return short_enough & listed;
 }
 
-// The pass over the text into index, which is left open; notes a cut in build.
-void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
+// The pass over the text's bytes as stored (all, an image of the whole file) into index, which
+// is left open; notes a cut in build. The text-mode rules are applied here: 0x1A ends the
+// text, and CR and LF, alone or paired, are both mere separators, so the words and sentences
+// come out as a character-by-character read gives them, and the offset after a "." is the
+// byte's place in the file plus one.
+void write_pass(std::span<const unsigned char> all, File& text, File& index, IndexBuild& build,
+                ClassifierKind kind) {
     const Classifier classify = classifier(kind);
-    // The text's bytes as stored, from one image of the file; the text-mode rules are applied
-    // here: 0x1A ends the text, and CR and LF, alone or paired, are both mere separators, so
-    // the words and sentences come out as a character-by-character read gives them, and the
-    // offset after a "." is the byte's place in the file plus one.
-    FileImage image = FileImage::copy_of(text);
-    std::span<const unsigned char> all = image.bytes();
     const std::size_t from = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.tell(), 0)));
     // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep
     // the build going, and the offsets stay those of the text that was read.
@@ -227,6 +226,20 @@ void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind
     put_marker(kEndOffset);
     flush();
     text.seek(static_cast<std::int64_t>(end));
+}
+
+// The pass from a mapping of the text. A text cut short beneath it while the pass ran (another
+// program truncating it) has given zeros for the bytes it lost: the index is then written
+// afresh from a copy of what the text holds now.
+void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
+    FileImage image = FileImage::of(text);
+    write_pass(image.bytes(), text, index, build, kind);
+    if (image.intact()) return;
+    image = FileImage();
+    std::string name = index.name();
+    index.open(name, FileMode::write, FileKind::binary);
+    build = IndexBuild();
+    write_pass(FileImage::copy_of(text).bytes(), text, index, build, kind);
 }
 
 }  // namespace
