@@ -85,6 +85,12 @@ protected:
     }
     std::string tty() const { return dir() + "/tty"; }
     std::string pipe_dir() const { return dir() + "/pipe"; }
+    // The terminal's folder as SetUp left it, for the next case of a table.
+    void reset_tty() {
+        write_file("tty/LOOK.AT", "kept\r\n");
+        write_file("tty/LOOK.LAS", "kept too\r\n");
+        fs::remove("tty/$AVE-1T.---");
+    }
 };
 
 // At the main menu a key of several bytes is one "not a command", with none of its bytes
@@ -131,9 +137,7 @@ TEST_F(TerminalKeysTest, HitPromptKeys) {
     };
     ASSERT_EQ(run_piped_in(pipe_dir(), "fBEES.TXT\nwqueen\ngyyq"), 0);
     for (const Case& c : cases) {
-        write_file("tty/LOOK.AT", "kept\r\n");
-        write_file("tty/LOOK.LAS", "kept too\r\n");
-        fs::remove("tty/$AVE-1T.---");
+        reset_tty();
         Terminal term(tty());
         ASSERT_TRUE(term.wait_for(kMenuEnd));
         term.type("fBEES.TXT\rwqueen\rg");
@@ -162,9 +166,7 @@ TEST_F(TerminalKeysTest, APasteDoesWhatItsBytesDoFromAPipe) {
     };
     ASSERT_EQ(run_piped_in(pipe_dir(), "fBEES.TXT\nwqueen\nwhive\nagq"), 0);
     for (const Case& c : cases) {
-        write_file("tty/LOOK.AT", "kept\r\n");
-        write_file("tty/LOOK.LAS", "kept too\r\n");
-        fs::remove("tty/$AVE-1T.---");
+        reset_tty();
         Terminal term(tty());
         ASSERT_TRUE(term.wait_for(kMenuEnd));
         term.type(c.paste);
@@ -348,9 +350,7 @@ TEST_F(TerminalKeysTest, EnvironmentAndArguments) {
     };
     ASSERT_EQ(run_piped_in(pipe_dir(), "fBEES.TXT\nwqueen\nagq"), 0);
     for (const Case& c : cases) {
-        write_file("tty/LOOK.AT", "kept\r\n");
-        write_file("tty/LOOK.LAS", "kept too\r\n");
-        fs::remove("tty/$AVE-1T.---");
+        reset_tty();
         fs::remove("tty/BEES.HSH");
         Terminal term(tty(), c.environment, c.arguments);
         ASSERT_TRUE(term.wait_for(c.must)) << c.name << ": " << visible(tail(term.screen(), 200));
