@@ -37,7 +37,8 @@ void remove_index(std::string_view name) { remove_file(index::index_name(name).v
 
 void create_text_file(Console& console) {
     FileName name = ask_for_name(console, "enter name of file to create\n");
-    if (can_be_read(name.view())) {
+    // A FIFO or a device is there too, and an editor started on it would wait on it for good.
+    if (can_be_read(name.view()) || is_special_file(name.view())) {
         console.write("file already exists\n");
         return;
     }

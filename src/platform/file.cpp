@@ -115,6 +115,12 @@ std::string find_file(std::string_view name) {
     return found;
 }
 
+bool is_special_file(std::string_view name) {
+    std::string found = find_file(name);
+    struct stat st;
+    return !found.empty() && ::stat(found.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool remove_file(std::string_view name) {
     std::string found = find_file(name);
     return !found.empty() && ::unlink(found.c_str()) == 0;

@@ -127,6 +127,9 @@ private:
 
 // The directory's own name for name when one matches it case-insensitively, else empty.
 std::string find_file(std::string_view name);
+// True when name (matched case-insensitively) is there but is no regular file: a FIFO, a
+// device, a socket or a directory, which no text command may take for a text.
+bool is_special_file(std::string_view name);
 // Deletes the file that matches name case-insensitively; false when there is none.
 bool remove_file(std::string_view name);
 // Renames; fails (false) when from is missing or a file named to exists already, so a

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,24 @@ TEST_F(TextFileMenuTest, CreateOnAnExistingFileRunsNothing) {
                  console.output());
     EXPECT_FALSE(exists("tools/log"));
     EXPECT_BYTES("index", read_file("REPORT.HSH"));
+}
+
+// A FIFO (or a device, or a folder) under the name is there too: an editor started on a FIFO
+// would wait on it, and MIRDAN with it, for good.
+TEST_F(TextFileMenuTest, CreateOnAFifoOrAFolderRunsNothing) {
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        if (kind == std::string("fifo")) ASSERT_EQ(::mkfifo("PIPE.TXT", 0644), 0);
+        else ASSERT_EQ(::mkdir("PIPE.TXT", 0755), 0);
+        write_file("PIPE.HSH", "index");
+        ScriptedConsole console("1pipe.txt\nR");
+        text_file_menu(console);
+        EXPECT_BYTES(std::string(kMenu) + "1enter name of file to create\nfile already exists\n" + kMenu + "R",
+                     console.output());
+        EXPECT_FALSE(exists("tools/log"));
+        EXPECT_BYTES("index", read_file("PIPE.HSH"));
+        std::filesystem::remove("PIPE.TXT");
+    }
 }
 
 TEST_F(TextFileMenuTest, EditRemovesTheIndexAndRunsTheEditorWithoutEcho) {
