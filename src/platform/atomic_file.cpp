@@ -2,7 +2,6 @@
 #include "platform/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mirdan {
@@ -37,9 +36,7 @@ bool AtomicFile::open(std::string_view final_name, FileKind kind) {
     remove_file(temporary_name_);   // a leftover of a killed build, in whatever case
     // Only a regular file is replaced: a directory, a FIFO or a device under the final name
     // is one that cannot be opened for writing, as it always was.
-    std::string existing = find_file(final_name);
-    struct stat st;
-    if (!existing.empty() && (::stat(existing.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (is_special_file(final_name)) {
         temporary_name_.clear();
         return false;
     }

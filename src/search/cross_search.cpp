@@ -12,54 +12,14 @@
 #include "index/scan.hpp"
 #include "platform/file.hpp"
 #include "platform/file_image.hpp"
-#include "platform/format.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/words.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
+#include "search/search_steps.hpp"
 
 namespace mirdan::search {
 
 namespace {
-
-// One line read into the input line buffer; a line with a name makes its first word the cross
-// file name. False for an empty line.
-bool read_answer(Console& console, SearchFileNames& names) {
-    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
-    if (input_line.empty()) return false;
-    names.cross_file.assign(first_word(input_line.view()));
-    return true;
-}
-
-// Asks for the cross file until one opens; false when the user gives an empty answer.
-bool name_cross_file(Console& console, SearchFileNames& names) {
-    console.write("\nenter crossfile name\n");
-    if (!read_answer(console, names)) return false;
-    for (;;) {
-        File probe;
-        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
-        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
-        if (!read_answer(console, names)) return false;
-    }
-    names.cross_index.assign(index::index_name(names.cross_file.view()).view());
-    return true;
-}
-
-// The cross file's sentence index, built beside it when missing and kept there; or, while
-// the results are used, the results index, whose absence ends the program without a word.
-File open_cross_index(Console& console, const SearchState& state) {
-    std::string_view index_name = state.names.cross_index.view();
-    if (state.use_results) {
-        File index;
-        if (!index.open(index_name, FileMode::read, FileKind::binary)) {
-            throw ProgramExit(ExitStatus::no_results_index);
-        }
-        return index;
-    }
-    File cross = open_listed_file(console, state.names.cross_file.view(),
-                                  ExitStatus::cross_file_unopened);
-    return open_sentence_index(console, cross, index_name);
-}
 
 // The cross signatures of a cross index image, as a reader from its start finds them: sentence
 // markers are skipped; the end marker or the end of the image, inside a record too, ends them.
@@ -185,8 +145,8 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
 void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
     if (!state.use_results && !name_cross_file(console, state.names)) return;
 
-    File result = open_result_stream(console, state.names.result_text.view());
-    File note = open_note_stream(console, state.names.note_file.view());
+    SearchStreams streams{open_result_stream(console, state.names.result_text.view()),
+                          open_note_stream(console, state.names.note_file.view())};
     File cross = open_cross_index(console, state);
 
     {
@@ -194,17 +154,14 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         index::IndexWalk walk;
         for (int f = 0; f < state.file_count; ++f) {
             if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(),
-                                   cross_image.bytes(), note, result, walk)) {
+                                   cross_image.bytes(), streams.note, streams.result, walk)) {
                 break;
             }
         }
     }
 
     cross.close();
-    close_search_stream(console, result, state.names.result_text.view());
-    close_search_stream(console, note, state.names.note_file.view());
-    write_results(console, state.signature_map, associations);
-    state.use_results = false;
+    end_cross_search(console, state, streams, associations);
 }
 
 }  // namespace mirdan::search

@@ -15,6 +15,7 @@
 #include "platform/format.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
+#include "search/search_steps.hpp"
 
 namespace mirdan::search {
 
@@ -175,42 +176,15 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
 }  // namespace
 
 void word_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
-    SearchFileNames& names = state.names;
-
-    // The letter rows A to Z; rows 0 and 27 to 31 are never set.
-    index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
-    state.known.clear();
-    // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
-    remove_file(kResultTextIndexName);
-    if (state.use_results) {
-        state.files[0].assign(names.result_text.view());
-        state.file_count = 1;
-    }
-    // What a search that was killed left in the temporary result file is kept, as sentences a
-    // user may still want; a last one left without its line end gets one before the new text.
-    bool unended = !ends_in_line_end(names.temporary_result.view());
-    File result = open_result_stream(console, names.temporary_result.view());
-    if (unended) result.write("\n");
-    File note = open_note_stream(console, names.note_file.view());
-
+    SearchStreams streams = begin_word_search(console, state);
     index::IndexWalk walk;
     for (int f = 0; f < state.file_count; ++f) {
-        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)], note,
-                               result, walk)) {
+        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)],
+                               streams.note, streams.result, walk)) {
             break;
         }
     }
-
-    close_search_stream(console, result, names.temporary_result.view());
-    remove_file(names.previous_result.view());
-    rename_file(names.result_text.view(), names.previous_result.view());
-    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
-    remove_file(names.result_text.view());
-    rename_file(names.temporary_result.view(), names.result_text.view());
-    close_search_stream(console, note, names.note_file.view());
-    remove_file(kResultTextIndexName);
-    write_results(console, state.signature_map, associations);
-    state.use_results = false;
+    end_word_search(console, state, streams, associations);
 }
 
 }  // namespace mirdan::search

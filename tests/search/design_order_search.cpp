@@ -13,12 +13,11 @@
 #include "platform/file.hpp"
 #include "platform/format.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/words.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
+#include "search/search_steps.hpp"
 
 namespace mirdan::search::design_order {
-
 
 namespace {
 
@@ -55,83 +54,19 @@ bool search_pass(Console& console, SearchState& state, const FileName& entry, Wo
 }  // namespace
 
 void word_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
-    SearchFileNames& names = state.names;
-
-    // The letter rows A to Z; rows 0 and 27 to 31 are never set.
-    index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
-    state.known.clear();
-    // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
-    remove_file(kResultTextIndexName);
-    if (state.use_results) {
-        state.files[0].assign(names.result_text.view());
-        state.file_count = 1;
-    }
-    File result = open_result_stream(console, names.temporary_result.view());
-    File note = open_note_stream(console, names.note_file.view());
-
+    SearchStreams streams = begin_word_search(console, state);
     bool aborted = false;
     for (int f = 0; f < state.file_count && !aborted; ++f) {
         const FileName& listed = state.files[static_cast<std::size_t>(f)];
         for (int w = 0; w < state.word_count && !aborted; ++w) {
             aborted = search_pass(console, state, listed, state.words[static_cast<std::size_t>(w)],
-                                  note, result);
+                                  streams.note, streams.result);
         }
     }
-
-    close_search_stream(console, result, names.temporary_result.view());
-    remove_file(names.previous_result.view());
-    rename_file(names.result_text.view(), names.previous_result.view());
-    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
-    remove_file(names.result_text.view());
-    rename_file(names.temporary_result.view(), names.result_text.view());
-    close_search_stream(console, note, names.note_file.view());
-    remove_file(kResultTextIndexName);
-    write_results(console, state.signature_map, associations);
-    state.use_results = false;
+    end_word_search(console, state, streams, associations);
 }
-
-
 
 namespace {
-
-// One line read into the input line buffer; a line with a name makes its first word the cross
-// file name. False for an empty line.
-bool read_answer(Console& console, SearchFileNames& names) {
-    FileName input_line(console.read_line(FileName::kCapacity));
-    if (input_line.empty()) return false;
-    names.cross_file.assign(first_word(input_line.view()));
-    return true;
-}
-
-// Asks for the cross file until one opens; false when the user gives an empty answer.
-bool name_cross_file(Console& console, SearchFileNames& names) {
-    console.write("\nenter crossfile name\n");
-    if (!read_answer(console, names)) return false;
-    for (;;) {
-        File probe;
-        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
-        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
-        if (!read_answer(console, names)) return false;
-    }
-    names.cross_index.assign(index::index_name(names.cross_file.view()).view());
-    return true;
-}
-
-// The cross file's sentence index, built beside it when missing and kept there; or, while
-// the results are used, the results index, whose absence ends the program without a word.
-File open_cross_index(Console& console, const SearchState& state) {
-    std::string_view index_name = state.names.cross_index.view();
-    if (state.use_results) {
-        File index;
-        if (!index.open(index_name, FileMode::read, FileKind::binary)) {
-            throw ProgramExit(ExitStatus::no_results_index);
-        }
-        return index;
-    }
-    File cross = open_listed_file(console, state.names.cross_file.view(),
-                                  ExitStatus::cross_file_unopened);
-    return open_sentence_index(console, cross, index_name);
-}
 
 // The next cross signature of the cross index: skips sentence markers; false at the end
 // marker or where the index ends, inside a record too.
@@ -178,22 +113,19 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
 void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
     if (!state.use_results && !name_cross_file(console, state.names)) return;
 
-    File result = open_result_stream(console, state.names.result_text.view());
-    File note = open_note_stream(console, state.names.note_file.view());
+    SearchStreams streams{open_result_stream(console, state.names.result_text.view()),
+                          open_note_stream(console, state.names.note_file.view())};
     File cross = open_cross_index(console, state);
 
     for (int f = 0; f < state.file_count; ++f) {
         if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(), cross,
-                               note, result)) {
+                               streams.note, streams.result)) {
             break;
         }
     }
 
     cross.close();
-    close_search_stream(console, result, state.names.result_text.view());
-    close_search_stream(console, note, state.names.note_file.view());
-    write_results(console, state.signature_map, associations);
-    state.use_results = false;
+    end_cross_search(console, state, streams, associations);
 }
 
 }  // namespace mirdan::search::design_order

@@ -1,0 +1,95 @@
+#include "search/search_steps.hpp"
+
+#include "index/index_name.hpp"
+#include "platform/format.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/words.hpp"
+#include "search/search_files.hpp"
+
+namespace mirdan::search {
+
+SearchStreams begin_word_search(Console& console, SearchState& state) {
+    SearchFileNames& names = state.names;
+    // The letter rows A to Z; rows 0 and 27 to 31 are never set.
+    index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
+    state.known.clear();
+    // "LOOK.AT" changes with every search, so its index is built afresh whenever it is searched.
+    remove_file(kResultTextIndexName);
+    if (state.use_results) {
+        state.files[0].assign(names.result_text.view());
+        state.file_count = 1;
+    }
+    // What a search that was killed left in the temporary result file is kept, as sentences a
+    // user may still want; a last one left without its line end gets one before the new text.
+    bool unended = !ends_in_line_end(names.temporary_result.view());
+    SearchStreams streams;
+    streams.result = open_result_stream(console, names.temporary_result.view());
+    if (unended) streams.result.write("\n");
+    streams.note = open_note_stream(console, names.note_file.view());
+    return streams;
+}
+
+void end_word_search(Console& console, SearchState& state, SearchStreams& streams,
+                     const index::SignatureMap& associations) {
+    SearchFileNames& names = state.names;
+    close_search_stream(console, streams.result, names.temporary_result.view());
+    remove_file(names.previous_result.view());
+    rename_file(names.result_text.view(), names.previous_result.view());
+    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
+    remove_file(names.result_text.view());
+    rename_file(names.temporary_result.view(), names.result_text.view());
+    close_search_stream(console, streams.note, names.note_file.view());
+    remove_file(kResultTextIndexName);
+    write_results(console, state.signature_map, associations);
+    state.use_results = false;
+}
+
+namespace {
+
+// One line read into the input line buffer; a line with a name makes its first word the cross
+// file name. False for an empty line.
+bool read_answer(Console& console, SearchFileNames& names) {
+    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
+    if (input_line.empty()) return false;
+    names.cross_file.assign(first_word(input_line.view()));
+    return true;
+}
+
+}  // namespace
+
+bool name_cross_file(Console& console, SearchFileNames& names) {
+    console.write("\nenter crossfile name\n");
+    if (!read_answer(console, names)) return false;
+    for (;;) {
+        File probe;
+        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
+        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        if (!read_answer(console, names)) return false;
+    }
+    names.cross_index.assign(index::index_name(names.cross_file.view()).view());
+    return true;
+}
+
+File open_cross_index(Console& console, const SearchState& state) {
+    std::string_view index_name = state.names.cross_index.view();
+    if (state.use_results) {
+        File index;
+        if (!index.open(index_name, FileMode::read, FileKind::binary)) {
+            throw ProgramExit(ExitStatus::no_results_index);
+        }
+        return index;
+    }
+    File cross = open_listed_file(console, state.names.cross_file.view(),
+                                  ExitStatus::cross_file_unopened);
+    return open_sentence_index(console, cross, index_name);
+}
+
+void end_cross_search(Console& console, SearchState& state, SearchStreams& streams,
+                      const index::SignatureMap& associations) {
+    close_search_stream(console, streams.result, state.names.result_text.view());
+    close_search_stream(console, streams.note, state.names.note_file.view());
+    write_results(console, state.signature_map, associations);
+    state.use_results = false;
+}
+
+}  // namespace mirdan::search
