@@ -16,4 +16,9 @@ using IndexName = FixedText<FileName::kCapacity + 4 + 1>;
 
 IndexName index_name(std::string_view text_name);
 
+// True when the index name of text_name is text_name itself, in any case (NOTES.HSH,
+// texts/notes.hsh): such a file cannot be indexed, since its index would be written over it,
+// and it is never removed as its own index.
+bool is_own_index_name(std::string_view text_name);
+
 }  // namespace mirdan::index
