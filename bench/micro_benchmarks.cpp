@@ -14,10 +14,10 @@
 #include <iterator>
 #include <string>
 
+#include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
-#include "platform/file.hpp"
 
 namespace {
 

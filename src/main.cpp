@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/screen.hpp"
-#include "platform/start_up.hpp"
-#include "platform/terminal_console.hpp"
+#include "files/directory.hpp"
+#include "system/start_up.hpp"
+#include "terminal/screen.hpp"
+#include "terminal/terminal_console.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirdan: arguments ignored: %s (see mirdan --help)\n", ignored.c_str());
 
     mirdan::FolderLock folder;
-    mirdan::TerminalConsole console;
+    mirdan::TerminalConsole console(mirdan::directory_names);
     if (!folder.taken()) {
         console.write("another MIRDAN is working in this folder\n");
         return static_cast<int>(mirdan::ExitStatus::folder_in_use);

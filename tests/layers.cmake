@@ -1,30 +1,95 @@
-# The layering check, run by ctest: for every subsystem, a header of each folder it may see
-# compiles against its include root, and a header of every other folder does not, because it
-# cannot be found there. Arguments: -DCOMPILER=... -DSOURCE_DIR=... -DROOTS=... -DSUBSYSTEMS=a,b
-# and -DFOLDERS_<name>=the folders that subsystem sees, comma-separated.
-string(REPLACE "," ";" SUBSYSTEMS "${SUBSYSTEMS}")
+# The layering test, run by ctest: it reads every source of src/, tests/ and bench/ and fails
+# on any include that names a folder its subsystem does not see, on any include that climbs
+# with "../" or names no folder (other than a header beside the source), and on a system header
+# (termios, descriptors, directories, processes, signals) included in src/ outside the wings
+# that may touch the system.
+# Arguments: -DSOURCE_DIR=... -DLAYERS=the file CMakeLists.txt writes, one "path=folder,folder"
+# a line (a path with a / after it holds every source below it; the longest that holds a
+# source is its own), -DSYSTEM_WINGS=the folders of src/ that may include system headers.
+cmake_policy(SET CMP0057 NEW)   # if(... IN_LIST ...)
+file(STRINGS ${LAYERS} layers)
+set(paths "")
+set(known_folders "")
+foreach(layer ${layers})
+  string(FIND "${layer}" "=" at)
+  string(SUBSTRING "${layer}" 0 ${at} path)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${layer}" ${at} -1 folders)
+  string(REPLACE "," ";" folders "${folders}")
+  list(APPEND paths ${path})
+  set(SEES_${path} ${folders})
+  list(APPEND known_folders ${folders})
+endforeach()
+list(REMOVE_DUPLICATES known_folders)
+string(REPLACE "," ";" SYSTEM_WINGS "${SYSTEM_WINGS}")
+set(system_headers termios.h unistd.h dirent.h signal.h csignal fcntl.h poll.h spawn.h pty.h)
+
 set(failures "")
-set(work ${ROOTS}/../layers_check)
-file(MAKE_DIRECTORY ${work})
-foreach(subsystem ${SUBSYSTEMS})
-  foreach(folder ${SUBSYSTEMS})
-    file(GLOB headers RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/${folder}/*.hpp)
-    list(GET headers 0 header)
-    set(probe ${work}/${subsystem}_includes_${folder}.cpp)
-    file(WRITE ${probe} "#include \"${header}\"\n")
-    execute_process(COMMAND ${COMPILER} -std=c++20 -E -o /dev/null -I ${ROOTS}/${subsystem} ${probe}
-                    RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
-    string(REPLACE "," ";" seen_folders "${FOLDERS_${subsystem}}")
-    list(FIND seen_folders ${folder} seen)
-    if(seen GREATER -1 AND NOT status EQUAL 0)
-      string(APPEND failures "${subsystem} cannot include ${header}, which it links:\n${errors}\n")
-    elseif(seen EQUAL -1 AND NOT errors MATCHES "${header}: No such file")
-      # Only "the header itself is not there" counts as refused: a header that is found but
-      # fails further down still leaks its folder.
-      string(APPEND failures "${subsystem} can reach ${header}, which it does not link\n")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.hpp ${SOURCE_DIR}/src/*.h
+     ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/tests/*.hpp ${SOURCE_DIR}/tests/*.h
+     ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/bench/*.hpp ${SOURCE_DIR}/bench/*.h)
+foreach(source ${sources})
+  # The longest layer path that holds this source.
+  set(owner "")
+  foreach(path ${paths})
+    string(LENGTH "${path}" length)
+    string(SUBSTRING "${source}" 0 ${length} start)
+    string(LENGTH "${owner}" owner_length)
+    if(start STREQUAL path AND length GREATER owner_length)
+      set(owner ${path})
+    endif()
+  endforeach()
+  if(owner STREQUAL "")
+    string(APPEND failures "${source}: under no include root of CMakeLists.txt\n")
+    continue()
+  endif()
+  set(seen ${SEES_${owner}})
+  set(wing "")
+  if(source MATCHES "^src/([^/]+)/")
+    set(wing ${CMAKE_MATCH_1})
+  endif()
+
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+      string(APPEND failures "${source}: an include that names no header: ${line}\n")
+      continue()
+    endif()
+    set(quoted ${CMAKE_MATCH_1})
+    set(header ${CMAKE_MATCH_2})
+    if(header MATCHES "(^|/)\\.\\.(/|$)")
+      string(APPEND failures "${source}: climbs with ../: ${line}\n")
+      continue()
+    endif()
+    set(folder "")
+    if(header MATCHES "^([^/]+)/")
+      set(folder ${CMAKE_MATCH_1})
+    endif()
+    if(quoted STREQUAL "<")
+      # System and library headers; one that names a folder of ours is checked like a quoted one.
+      if(wing AND NOT wing IN_LIST SYSTEM_WINGS AND (header IN_LIST system_headers OR folder STREQUAL "sys"))
+        string(APPEND failures "${source}: only the wings include <${header}>\n")
+      endif()
+      if(folder STREQUAL "" OR folder STREQUAL "sys" OR NOT folder IN_LIST known_folders)
+        continue()
+      endif()
+    elseif(folder STREQUAL "")
+      # A header beside the source (a test's own fixture) is found there; nothing else is.
+      get_filename_component(here ${SOURCE_DIR}/${source} DIRECTORY)
+      if(NOT EXISTS ${here}/${header})
+        string(APPEND failures "${source}: names no folder (\"folder/header\"): ${line}\n")
+      endif()
+      continue()
+    endif()
+    if(NOT folder IN_LIST seen)
+      list(JOIN seen ", " shown)
+      string(APPEND failures "${source}: includes ${header}, but sees only ${shown}\n")
     endif()
   endforeach()
 endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources, every include down the graph")

@@ -2,11 +2,11 @@
 // association map, extend the label. A failed load leaves map and label as they were.
 #include "associations/association_loader.hpp"
 
+#include "base/fixed_text.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
-#include "platform/failure_report.hpp"
-#include "platform/fixed_text.hpp"
+#include "terminal/failure_report.hpp"
 
 namespace mirdan::associations {
 

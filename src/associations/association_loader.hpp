@@ -3,9 +3,9 @@
 #pragma once
 
 #include "associations/association_state.hpp"
+#include "files/file.hpp"
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
-#include "platform/file.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::associations {
 

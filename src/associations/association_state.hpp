@@ -4,8 +4,8 @@
 
 #include <string_view>
 
+#include "base/fixed_text.hpp"
 #include "index/signature_map.hpp"
-#include "platform/fixed_text.hpp"
 
 namespace mirdan::associations {
 

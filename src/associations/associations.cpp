@@ -4,7 +4,7 @@
 
 #include "associations/association_loader.hpp"
 #include "index/signature_map.hpp"
-#include "platform/screen.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan::associations {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "associations/association_state.hpp"
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::associations {
 

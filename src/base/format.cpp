@@ -1,4 +1,4 @@
-#include "platform/format.hpp"
+#include "base/format.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,14 +26,6 @@ std::string format(const char* fmt, ...) {
     std::string out = vformat(fmt, args);
     va_end(args);
     return out;
-}
-
-void print(Console& console, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string out = vformat(fmt, args);
-    va_end(args);
-    console.write(out);
 }
 
 std::string_view format_to(char* buffer, std::size_t capacity, const char* fmt, ...) {

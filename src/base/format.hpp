@@ -1,4 +1,5 @@
 // printf-style formatting for the system's fixed texts ("%22s", "%lx", "%03d"), exactly as C gives them.
+// Pure text work: what writes the text (print() on the console) lives with the console.
 #pragma once
 
 #include <cstdarg>
@@ -6,13 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.hpp"
-
 namespace mirdan {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* fmt, va_list args);
-void print(Console& console, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Formats into the caller's buffer, cut to fit, with no allocation; returns the text made.
 std::string_view format_to(char* buffer, std::size_t capacity, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));

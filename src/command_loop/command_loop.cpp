@@ -4,17 +4,18 @@
 #include <functional>
 
 #include "associations/associations.hpp"
+#include "base/format.hpp"
 #include "command_loop/hash_command.hpp"
 #include "command_loop/lists.hpp"
 #include "command_loop/save_files.hpp"
 #include "command_loop/status_messages.hpp"
 #include "os_services/text_file_menu.hpp"
-#include "platform/failure_report.hpp"
-#include "platform/format.hpp"
-#include "platform/screen.hpp"
 #include "review/note_reviewer.hpp"
 #include "search/cross_search.hpp"
 #include "search/word_search.hpp"
+#include "terminal/failure_report.hpp"
+#include "terminal/print.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan {
 

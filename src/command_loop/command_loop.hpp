@@ -2,12 +2,12 @@
 #pragma once
 
 #include "command_loop/run_state.hpp"
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan {
 
 // Prints the banner, then draws the menu and runs commands until Q; returns the exit status 0.
-// Fatal errors and the end of input arrive as exceptions (platform/program_exit.hpp).
+// Fatal errors and the end of input arrive as exceptions (base/program_exit.hpp).
 int run_command_loop(Console& console);
 
 // One run of the loop over a state the caller owns (tests look at it afterwards).

@@ -3,11 +3,11 @@
 
 #include "command_loop/lists.hpp"
 #include "command_loop/status_messages.hpp"
+#include "files/atomic_file.hpp"
+#include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/failure_report.hpp"
-#include "platform/file.hpp"
+#include "terminal/failure_report.hpp"
 
 namespace mirdan {
 

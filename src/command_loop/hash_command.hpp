@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/console.hpp"
 #include "search/search_state.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan {
 

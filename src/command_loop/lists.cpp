@@ -1,9 +1,10 @@
 // Word and file entry. Names are kept as typed: no case change, no default extension.
 #include "command_loop/lists.hpp"
 
-#include "platform/failure_report.hpp"
-#include "platform/file.hpp"
-#include "platform/format.hpp"
+#include "base/format.hpp"
+#include "files/file.hpp"
+#include "terminal/failure_report.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan {
 

@@ -1,9 +1,9 @@
 // Word entry and file entry: one list entry filled per call, from a token read.
 #pragma once
 
-#include "platform/console.hpp"
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 #include "search/search_state.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "associations/association_state.hpp"
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 #include "search/search_state.hpp"
 
 namespace mirdan {

@@ -5,12 +5,13 @@
 #include <cctype>
 #include <string_view>
 
+#include "base/format.hpp"
+#include "base/program_exit.hpp"
+#include "base/words.hpp"
 #include "command_loop/status_messages.hpp"
-#include "platform/failure_report.hpp"
-#include "platform/file.hpp"
-#include "platform/format.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/words.hpp"
+#include "files/file.hpp"
+#include "terminal/failure_report.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan {
 

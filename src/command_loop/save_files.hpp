@@ -4,7 +4,7 @@
 #pragma once
 
 #include "command_loop/run_state.hpp"
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan {
 

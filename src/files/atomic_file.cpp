@@ -1,5 +1,5 @@
 // The temporary beside the final name, its removal when not committed, and the commit.
-#include "platform/atomic_file.hpp"
+#include "files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

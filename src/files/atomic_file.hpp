@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 
 namespace mirdan {
 

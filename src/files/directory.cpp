@@ -1,4 +1,4 @@
-#include "platform/directory.hpp"
+#include "files/directory.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>

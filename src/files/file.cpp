@@ -1,5 +1,5 @@
 // File descriptors, directory lookups and the text-mode translation.
-#include "platform/file.hpp"
+#include "files/file.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,25 +12,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/program_exit.hpp"
+#include "files/file_writes.hpp"
+#include "files/regular_file.hpp"
 
 namespace mirdan {
 
-namespace {
-
-#if defined(MIRDAN_WRITE_FAULTS)
-struct WriteFault {
-    std::string fragment;
-    long budget = -1;   // bytes still allowed; -1 when no fault is armed
-    int signal = 0;     // when set, the program ends at the write instead of failing it
-};
-WriteFault& write_fault() {
-    static WriteFault fault;
-    return fault;
-}
-#endif
-
-// Writes all of data, or fails.
 bool write_all(int fd, const unsigned char* data, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
@@ -44,29 +30,7 @@ bool write_all(int fd, const unsigned char* data, std::size_t n) {
     return true;
 }
 
-// As write_all; in the tests' build a fault armed for this name cuts the write short.
-bool write_to(int fd, [[maybe_unused]] const std::string& name, const unsigned char* data,
-              std::size_t n) {
-#if defined(MIRDAN_WRITE_FAULTS)
-    WriteFault& fault = write_fault();
-    if (fault.budget >= 0 && name.find(fault.fragment) != std::string::npos) {
-        std::size_t allowed = static_cast<std::size_t>(fault.budget);
-        if (n > allowed) {
-            if (allowed > 0 && !write_all(fd, data, allowed)) return false;
-            if (fault.signal != 0) {
-                int signal = fault.signal;
-                fault = WriteFault();
-                throw ProgramExit::from_signal(signal);
-            }
-            fault.budget = 0;
-            errno = ENOSPC;
-            return false;
-        }
-        fault.budget -= static_cast<long>(n);
-    }
-#endif
-    return write_all(fd, data, n);
-}
+namespace {
 
 std::pair<std::string, std::string> split_path(std::string_view name) {
     std::size_t slash = name.rfind('/');
@@ -147,26 +111,6 @@ bool replace_file(std::string_view from, std::string_view to) {
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
-namespace {
-
-// The offset just past the last line feed among the file's last bytes, searched backwards
-// from its end in steps; 0 when it holds none.
-off_t end_of_last_line(int fd, off_t size) {
-    unsigned char chunk[4096];
-    constexpr off_t kChunk = static_cast<off_t>(sizeof chunk);
-    for (off_t end = size; end > 0;) {
-        off_t start = end > kChunk ? end - kChunk : 0;
-        ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
-        if (n <= 0) return -1;
-        for (ssize_t i = n; i > 0; --i) {
-            if (chunk[i - 1] == '\n') return start + i;
-        }
-        end = start;
-    }
-    return 0;
-}
-
-// The regular file that matches name, opened with flags; -1 when there is none.
 int open_regular(std::string_view name, int flags, struct stat& st) {
     int fd = open_matching(name, flags | O_NONBLOCK, 0);
     if (fd < 0) return -1;
@@ -176,42 +120,6 @@ int open_regular(std::string_view name, int flags, struct stat& st) {
     }
     return fd;
 }
-
-}  // namespace
-
-bool ends_in_line_end(std::string_view name) {
-    struct stat st;
-    int fd = open_regular(name, O_RDONLY, st);
-    if (fd < 0) return true;
-    unsigned char last = '\n';
-    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
-    ::close(fd);
-    return last == '\n';
-}
-
-bool cut_torn_last_line(std::string_view name) {
-    struct stat st;
-    int fd = open_regular(name, O_RDWR, st);
-    if (fd < 0) return find_file(name).empty();   // nothing to cut, or nothing that may be cut
-    off_t keep = end_of_last_line(fd, st.st_size);
-    bool ok = keep >= 0 && (keep == st.st_size || ::ftruncate(fd, keep) == 0);
-    ::close(fd);
-    return ok;
-}
-
-#if defined(MIRDAN_WRITE_FAULTS)
-namespace fault {
-void fail_writes_after(std::string_view fragment, long bytes) {
-    write_fault().fragment = std::string(fragment);
-    write_fault().budget = bytes;
-}
-void end_program_after(std::string_view fragment, long bytes, int signal) {
-    fail_writes_after(fragment, bytes);
-    write_fault().signal = signal;
-}
-void clear() { write_fault() = WriteFault(); }
-}  // namespace fault
-#endif
 
 File::~File() { close(); }
 

@@ -118,7 +118,7 @@ private:
     std::size_t len_ = 0;          // reading: bytes in buf_; writing: bytes waiting
     bool at_eof_ = false;
     bool failed_ = false;
-    std::string name_;             // as opened, for injected faults
+    std::string name_;             // as opened, for the write call (files/file_writes.hpp)
     std::int64_t size_at_open_ = 0;
     FileTime modified_at_open_;
     std::uint64_t device_ = 0;
@@ -138,24 +138,5 @@ bool rename_file(std::string_view from, std::string_view to);
 // Renames from over to, replacing the file that matches to case-insensitively (or creating
 // to), in one step: a reader of to finds the old file or the new one, never neither.
 bool replace_file(std::string_view from, std::string_view to);
-
-// For text files written in records of one line each. True when the file (matched as open()
-// does) is missing, empty or ends in a line feed.
-bool ends_in_line_end(std::string_view name);
-// Cuts a last line that has no line feed (a record torn by a full disk or a kill) off the
-// file; the lines before it stay as they are. False when the file could not be cut.
-bool cut_torn_last_line(std::string_view name);
-
-#if defined(MIRDAN_WRITE_FAULTS)
-namespace fault {
-// Test hook, built only with the tests: writes to files whose name contains fragment fail once
-// `bytes` more bytes of them have been written.
-void fail_writes_after(std::string_view fragment, long bytes);
-// As if a signal were taken at the write that crosses the budget: the bytes allowed reach the
-// file, then ProgramExit with 128 + signal is thrown from that write (the hook disarms first).
-void end_program_after(std::string_view fragment, long bytes, int signal);
-void clear();
-}  // namespace fault
-#endif
 
 }  // namespace mirdan

@@ -4,7 +4,7 @@
 // beneath it (another program truncates a text while a search waits at its prompt), the read
 // past the new end raises SIGBUS; the handler puts a page of zeros there, counts the fault and
 // lets the read finish, and the reader then reads the same bytes again from the file itself.
-#include "platform/file_image.hpp"
+#include "files/file_image.hpp"
 
 #include <signal.h>
 #include <sys/mman.h>

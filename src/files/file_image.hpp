@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 
 namespace mirdan {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 
 namespace mirdan::index {
 

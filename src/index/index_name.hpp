@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace mirdan::index {
 

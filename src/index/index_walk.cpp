@@ -4,8 +4,8 @@
 
 #include <bit>
 
+#include "base/load8.hpp"
 #include "index/index_format.hpp"
-#include "platform/load8.hpp"
 
 namespace mirdan::index {
 

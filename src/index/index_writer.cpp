@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/format.hpp"
+#include "base/load8.hpp"
+#include "files/file_image.hpp"
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/signature.hpp"
 #include "index/text_classifier.hpp"
-#include "platform/file_image.hpp"
-#include "platform/format.hpp"
-#include "platform/load8.hpp"
-#include "platform/terminal_console.hpp"
+#include "system/signals.hpp"
 
 namespace mirdan::index {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/atomic_file.hpp"
+#include "files/file.hpp"
 #include "index/text_classifier.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/file.hpp"
 
 namespace mirdan::index {
 

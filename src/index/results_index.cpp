@@ -1,9 +1,9 @@
 // Writing the results index from the signature map, word by word through the association map.
 #include "index/results_index.hpp"
 
+#include "files/atomic_file.hpp"
+#include "files/file.hpp"
 #include "index/index_format.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/file.hpp"
 
 namespace mirdan::index {
 

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/load8.hpp"
 #include "index/index_format.hpp"
-#include "platform/load8.hpp"
 
 // MIRDAN_PORTABLE_SCAN leaves the SSE2 walk out, so that the tests can hold the portable
 // loops to the same results on a machine that has SSE2.

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "files/file.hpp"
 #include "index/signature_map.hpp"
-#include "platform/file.hpp"
 
 namespace mirdan::index {
 

@@ -2,7 +2,7 @@
 // are only called after the processor has said it has it.
 #include "index/text_classifier.hpp"
 
-#include "platform/load8.hpp"
+#include "base/load8.hpp"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MIRDAN_HAVE_AVX2_PATH 1

@@ -2,9 +2,10 @@
 // and ls -C in place of DIR/w. Nothing is read back from them.
 #include "os_services/command_processor.hpp"
 
-#include "platform/format.hpp"
-#include "platform/process.hpp"
-#include "platform/words.hpp"
+#include "base/format.hpp"
+#include "base/words.hpp"
+#include "system/process.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan::os_services {
 
@@ -49,8 +50,12 @@ CommandLine directory_command() {
 }
 
 void run_command_line(Console& console, const CommandLine& command) {
-    console.flush();   // the child writes to the same terminal
-    if (run_program(command.argv) < 0) {
+    int status;
+    {
+        TerminalHandover handover(console);   // the child writes to the same terminal
+        status = run_program(command.argv);
+    }
+    if (status < 0) {
         print(console, "unable to start %s\n", command.argv.front().c_str());
         console.pause();
     }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.hpp"
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::os_services {
 

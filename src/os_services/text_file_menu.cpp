@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "base/fixed_text.hpp"
+#include "base/format.hpp"
+#include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "os_services/command_processor.hpp"
-#include "platform/file.hpp"
-#include "platform/fixed_text.hpp"
-#include "platform/format.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan::os_services {
 

@@ -1,7 +1,7 @@
 // The $ command: create, edit and delete text files and list the directory, through child programs.
 #pragma once
 
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::os_services {
 

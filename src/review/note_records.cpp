@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/words.hpp"
+#include "base/words.hpp"
 
 namespace mirdan::review {
 

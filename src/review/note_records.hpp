@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/file.hpp"
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
+#include "files/file.hpp"
 
 namespace mirdan::review {
 

@@ -2,13 +2,14 @@
 // the note-file review opens is owned here and closed on every way out, exceptions included.
 #include "review/note_reviewer.hpp"
 
-#include "platform/fixed_text.hpp"
-#include "platform/format.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/screen.hpp"
+#include "base/fixed_text.hpp"
+#include "base/format.hpp"
+#include "base/program_exit.hpp"
 #include "review/note_records.hpp"
 #include "review/sentence_display.hpp"
 #include "review/word_groups.hpp"
+#include "terminal/print.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan::review {
 

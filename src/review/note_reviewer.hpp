@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.hpp"
-#include "platform/file.hpp"
+#include "files/file.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::review {
 

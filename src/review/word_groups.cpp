@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <span>
 
-#include "platform/format.hpp"
-#include "platform/screen.hpp"
+#include "base/format.hpp"
+#include "terminal/print.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan::review {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.hpp"
-#include "platform/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 #include "review/sentence_display.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::review {
 

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "base/program_exit.hpp"
+#include "files/file.hpp"
+#include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
 #include "index/index_walk.hpp"
 #include "index/scan.hpp"
-#include "platform/file.hpp"
-#include "platform/file_image.hpp"
-#include "platform/program_exit.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
 #include "search/search_steps.hpp"

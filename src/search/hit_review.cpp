@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "platform/file_image.hpp"
-#include "platform/format.hpp"
-#include "platform/screen.hpp"
+#include "base/format.hpp"
+#include "files/file_image.hpp"
 #include "review/note_reviewer.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan::search {
 

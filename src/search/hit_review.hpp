@@ -5,10 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "platform/console.hpp"
-#include "platform/file.hpp"
+#include "files/file.hpp"
 #include "search/known_sentences.hpp"
 #include "search/sentence_reader.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::search {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/format.hpp"
+#include "base/format.hpp"
 
 namespace mirdan::search {
 

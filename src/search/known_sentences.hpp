@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::search {
 

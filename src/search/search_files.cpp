@@ -2,11 +2,13 @@
 // the one report of a stream that lost writes.
 #include "search/search_files.hpp"
 
+#include "base/format.hpp"
+#include "files/line_records.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"
-#include "platform/failure_report.hpp"
-#include "platform/format.hpp"
 #include "search/search_state.hpp"
+#include "terminal/failure_report.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan::search {
 

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+#include "base/program_exit.hpp"
+#include "files/file.hpp"
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::search {
 

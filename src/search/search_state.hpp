@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/fixed_text.hpp"
 #include "index/index_name.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
-#include "platform/fixed_text.hpp"
 #include "search/hit_review.hpp"
 #include "search/known_sentences.hpp"
 #include "search/sentence_reader.hpp"

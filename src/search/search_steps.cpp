@@ -1,10 +1,12 @@
 #include "search/search_steps.hpp"
 
+#include "base/format.hpp"
+#include "base/program_exit.hpp"
+#include "base/words.hpp"
+#include "files/line_records.hpp"
 #include "index/index_name.hpp"
-#include "platform/format.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/words.hpp"
 #include "search/search_files.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan::search {
 

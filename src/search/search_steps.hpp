@@ -3,10 +3,10 @@
 // search's naming of its cross file, its cross index and its end.
 #pragma once
 
+#include "files/file.hpp"
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
-#include "platform/file.hpp"
 #include "search/search_state.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::search {
 

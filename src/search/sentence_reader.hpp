@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 
 namespace mirdan::search {
 

@@ -5,14 +5,14 @@
 #include <array>
 #include <span>
 
+#include "base/format.hpp"
+#include "files/file.hpp"
+#include "files/file_image.hpp"
 #include "index/character_class.hpp"
 #include "index/index_name.hpp"
 #include "index/index_walk.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
-#include "platform/file.hpp"
-#include "platform/file_image.hpp"
-#include "platform/format.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
 #include "search/search_steps.hpp"

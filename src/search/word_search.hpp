@@ -2,8 +2,8 @@
 #pragma once
 
 #include "index/signature_map.hpp"
-#include "platform/console.hpp"
 #include "search/search_state.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::search {
 

@@ -1,4 +1,4 @@
-#include "platform/process.hpp"
+#include "system/process.hpp"
 
 #include <signal.h>
 #include <spawn.h>
@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-
-#include "platform/terminal_console.hpp"
 
 extern char** environ;
 
@@ -20,7 +18,6 @@ int run_program(const std::vector<std::string>& argv) {
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    restore_terminal_modes();
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -47,7 +44,6 @@ int run_program(const std::vector<std::string>& argv) {
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    resume_terminal_mode();   // whatever the child left the terminal in
     return status;
 }
 

@@ -1,4 +1,5 @@
-// Child programs: started without a shell, with the terminal in its normal modes, waited for.
+// Child programs: started without a shell and waited for. The caller lends the terminal to the
+// child around the call (TerminalHandover), so that it runs in the terminal's normal modes.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The standard descriptors and the folder lock.
-#include "platform/start_up.hpp"
+#include "system/start_up.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,8 +1,8 @@
 // The shared input rules of the console; nothing here knows whether the other end is a tty.
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
-#include "platform/program_exit.hpp"
-#include "platform/words.hpp"
+#include "base/program_exit.hpp"
+#include "base/words.hpp"
 
 namespace mirdan {
 

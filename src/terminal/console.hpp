@@ -43,6 +43,22 @@ public:
     virtual void discard_type_ahead() {}
     // Pushes buffered output to the screen (before a child program takes the terminal).
     virtual void flush() = 0;
+    // Lends the terminal to a child program, which writes to the same screen: the output so far
+    // is flushed and the terminal given back as the user had it, until take_terminal_back().
+    virtual void hand_over_terminal() { flush(); }
+    virtual void take_terminal_back() {}
+};
+
+// The terminal lent to a child program for the guard's life.
+class TerminalHandover {
+public:
+    explicit TerminalHandover(Console& console) : console_(console) { console_.hand_over_terminal(); }
+    ~TerminalHandover() { console_.take_terminal_back(); }
+    TerminalHandover(const TerminalHandover&) = delete;
+    TerminalHandover& operator=(const TerminalHandover&) = delete;
+
+private:
+    Console& console_;
 };
 
 // How a read wants its bytes: one key without line editing, or a line with the terminal's

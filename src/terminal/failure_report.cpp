@@ -1,6 +1,7 @@
-#include "platform/failure_report.hpp"
+#include "terminal/failure_report.hpp"
 
-#include "platform/format.hpp"
+#include "base/format.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan {
 

@@ -1,6 +1,6 @@
 // Escape sequences and UTF-8 characters, each one key. A byte that cannot continue what it
 // follows is not lost: it starts the next key.
-#include "platform/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace mirdan {
 

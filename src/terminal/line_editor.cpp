@@ -1,7 +1,7 @@
 // Editing is shown with backspaces, characters and blanks only, so it works on any terminal
 // (TERM=dumb too) as long as the line fits on one screen row; a longer line still edits
 // right, but its screen image may not.
-#include "platform/line_editor.hpp"
+#include "terminal/line_editor.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "platform/screen_output.hpp"
+#include "terminal/screen_output.hpp"
 
-#include "platform/screen.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan {
 

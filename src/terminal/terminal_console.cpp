@@ -2,7 +2,7 @@
 // echo, no CR-to-LF mapping, signal keys on) from start to end: the program echoes everything
 // itself, so nothing typed is ever shown twice. The modes found at start-up come back on every
 // way out, while the program is suspended and while a child program runs.
-#include "platform/terminal_console.hpp"
+#include "terminal/terminal_console.hpp"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,11 +13,12 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <utility>
 
-#include "platform/directory.hpp"
-#include "platform/process.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/screen.hpp"
+#include "base/program_exit.hpp"
+#include "system/process.hpp"
+#include "system/signals.hpp"
+#include "terminal/screen.hpp"
 
 namespace mirdan {
 
@@ -32,11 +33,7 @@ struct TerminalModes {
     volatile sig_atomic_t reset_colours = 0;     // write \e[0m before the shell gets the screen
 };
 TerminalModes g_modes;
-volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
-
-
-void on_ending_signal(int sig) { g_pending_signal = sig; }
 
 void on_suspend(int) {
     int saved_errno = errno;
@@ -67,13 +64,9 @@ void on_suspend(int) {
 }
 
 void install_handlers() {
+    note_ending_signals();
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_ending_signal;   // no SA_RESTART: a blocked read returns with EINTR
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    sigaction(SIGQUIT, &sa, nullptr);
     sa.sa_handler = on_suspend;
     sigaction(SIGTSTP, &sa, nullptr);
     sa.sa_handler = SIG_IGN;
@@ -124,7 +117,7 @@ Wait wait_for_input(int timeout_ms) {
     sigemptyset(&signals);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&signals, sig);
     sigprocmask(SIG_BLOCK, &signals, &old);
-    if (g_pending_signal != 0 || g_resumed != 0) {
+    if (ending_signal_pending() || g_resumed != 0) {
         sigprocmask(SIG_SETMASK, &old, nullptr);
         return Wait::interrupted;
     }
@@ -138,8 +131,8 @@ Wait wait_for_input(int timeout_ms) {
     return saved_errno == EINTR ? Wait::interrupted : Wait::failed;
 }
 
-}  // namespace
-
+// Gives the terminal back the modes it had at start-up (no-op when stdin is no tty);
+// resume_terminal_mode() takes it back.
 void restore_terminal_modes() {
     if (!g_modes.saved) return;
     g_modes.in_program_mode = 0;
@@ -152,16 +145,11 @@ void resume_terminal_mode() {
     g_modes.in_program_mode = 1;
 }
 
-void check_signals() {
-    int sig = g_pending_signal;
-    if (sig != 0) {
-        g_pending_signal = 0;
-        throw ProgramExit::from_signal(sig);
-    }
-}
+}  // namespace
 
-TerminalConsole::TerminalConsole()
-    : input_is_tty_(take_terminal()),
+TerminalConsole::TerminalConsole(DirectoryLister list_directory)
+    : list_directory_(std::move(list_directory)),
+      input_is_tty_(take_terminal()),
       output_is_tty_(isatty(STDOUT_FILENO) != 0),
       screen_(screen_rules(output_is_tty_)),
       keyboard_(*this),
@@ -184,6 +172,13 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::checkpoint() { check_signals(); }
+
+void TerminalConsole::hand_over_terminal() {
+    flush();
+    restore_terminal_modes();
+}
+
+void TerminalConsole::take_terminal_back() { resume_terminal_mode(); }
 
 void TerminalConsole::write(std::string_view bytes) {
     ByteConsole::write(bytes);
@@ -308,7 +303,7 @@ void TerminalConsole::Keyboard::show(std::string_view bytes) {
 }
 
 std::vector<std::string> TerminalConsole::Keyboard::directory_names(const std::string& dir) {
-    return mirdan::directory_names(dir);
+    return console_.list_directory_ ? console_.list_directory_(dir) : std::vector<std::string>();
 }
 
 void TerminalConsole::write_output(std::string_view bytes) {
@@ -336,7 +331,7 @@ void TerminalConsole::pause_device() {
     if (!output_is_tty_) return;   // scripts and tests must not wait
     timespec left{0, 330 * 1000 * 1000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-        if (g_pending_signal != 0) return;   // checkpoint() after the pause ends the program
+        if (ending_signal_pending()) return;   // checkpoint() after the pause ends the program
     }
 }
 

@@ -5,20 +5,27 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "platform/console.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/line_editor.hpp"
-#include "platform/screen_output.hpp"
+#include "terminal/console.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/line_editor.hpp"
+#include "terminal/screen_output.hpp"
 
 namespace mirdan {
+
+// The names in a folder ("." for the current one), each directory with a '/' after it: the
+// choices of the file-name completion, from whoever makes the console (the terminal itself
+// never looks at the file system).
+using DirectoryLister = std::function<std::vector<std::string>(const std::string& dir)>;
 
 class TerminalConsole : public ByteConsole {
 public:
     // Saves the terminal's modes, puts it in the program's own mode and installs the signal
     // handlers; reads NO_COLOR and TERM.
-    TerminalConsole();
+    explicit TerminalConsole(DirectoryLister list_directory);
     // Flushes, ends the screen clean for the shell (colours reset, a fresh line) and restores
     // the terminal.
     ~TerminalConsole() override;
@@ -28,6 +35,10 @@ public:
     // exit, and at least every 50 ms in between, so a long search shows its progress.
     void write(std::string_view bytes) override;
     void discard_type_ahead() override;
+    // A child program gets the terminal in the modes it had at start-up; taken back, the
+    // terminal is in the program's own mode again, whatever the child left it in.
+    void hand_over_terminal() override;
+    void take_terminal_back() override;
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
@@ -59,6 +70,7 @@ private:
     std::size_t read_line_from_terminal(unsigned char* buf, std::size_t capacity);
     void after_resume();   // the prompt, or the menu, written again after Ctrl-Z and fg
 
+    DirectoryLister list_directory_;
     bool input_is_tty_;
     bool output_is_tty_;
     ScreenFilter screen_;
@@ -72,13 +84,5 @@ private:
     bool key_is_silent_ = false;   // the last key read was more than one byte
     std::int64_t last_write_ms_ = 0;
 };
-
-// Gives the terminal back the modes it had at start-up, for a child program (no-op when stdin
-// is no tty); resume_terminal_mode() takes it back afterwards.
-void restore_terminal_modes();
-void resume_terminal_mode();
-
-// Throws ProgramExit(128 + signal) when SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived.
-void check_signals();
 
 }  // namespace mirdan

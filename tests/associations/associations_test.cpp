@@ -8,11 +8,12 @@
 #include <string>
 
 #include "associations/association_loader.hpp"
+#include "files/file.hpp"
 #include "index/results_index.hpp"
 #include "index/signature_map.hpp"
-#include "platform/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan::associations {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/format.hpp"
+#include "base/format.hpp"
 
 namespace mirdan {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
-#include "platform/program_exit.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 

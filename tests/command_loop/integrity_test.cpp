@@ -11,12 +11,13 @@
 #include <map>
 #include <string>
 
+#include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
-#include "platform/terminal_console.hpp"
+#include "files/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
+#include "system/signals.hpp"
 
 namespace mirdan {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(IntegrityTest, AKilledBuildsLeftoverIsRemovedByTheNextBuild) {
 // Ctrl-C or SIGTERM during a build ends the program at the build's next block, with the
 // signal's status, and leaves no index; the build used to run to its end deaf to them.
 TEST_F(IntegrityTest, ASignalEndsAnIndexBuildAtOnceAndLeavesNoIndex) {
-    TerminalConsole signal_handlers;   // installs the handlers that note a pending signal
+    note_ending_signals();   // the handlers that note a pending signal, as the program's console installs them
     write_file("A.TXT", kText);
     for (const char* keys : {"hA.TXT\nq", "awcat\nfA.TXT\ngq"}) {
         ASSERT_EQ(std::raise(SIGTERM), 0);

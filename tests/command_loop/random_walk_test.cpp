@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
-#include "platform/program_exit.hpp"
 #include "support/file_formats.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"

@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "base/program_exit.hpp"
 #include "command_loop/hash_command.hpp"
 #include "command_loop/save_files.hpp"
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
+#include "files/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan {
 namespace {

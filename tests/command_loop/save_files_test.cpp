@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
+#include "files/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan {
 namespace {

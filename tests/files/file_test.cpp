@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan {
 namespace {

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/atomic_file.hpp"
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
+#include "files/atomic_file.hpp"
+#include "files/file.hpp"
+#include "files/line_records.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan {
 namespace {

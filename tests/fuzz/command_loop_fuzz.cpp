@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
-#include "fuzz_support.hpp"
+#include "fuzz/fuzz_console.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "support/file_formats.hpp"
-#include "platform/program_exit.hpp"
 
 using namespace mirdan;
 

@@ -1,10 +1,9 @@
-#include "fuzz_support.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,17 +33,6 @@ std::string read_bytes(const std::string& name) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-std::size_t FuzzConsole::fill_input(unsigned char* buf, std::size_t capacity, InputMode) {
-    std::size_t n = input_.size() < capacity ? input_.size() : capacity;
-    std::memcpy(buf, input_.data(), n);
-    input_.remove_prefix(n);
-    return n;
-}
-
-void FuzzConsole::write_output(std::string_view bytes) {
-    if (output.size() < (1u << 20)) output.append(bytes);
 }
 
 void fail(const char* what) {

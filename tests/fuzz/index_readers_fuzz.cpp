@@ -3,9 +3,9 @@
 #include <string>
 
 #include "associations/association_loader.hpp"
-#include "fuzz_support.hpp"
+#include "files/file.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "index/scan.hpp"
-#include "platform/file.hpp"
 
 using namespace mirdan;
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.hpp"
+#include "files/file.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "index/character_class.hpp"
 #include "index/index_writer.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
-#include "platform/file.hpp"
 
 using namespace mirdan;
 

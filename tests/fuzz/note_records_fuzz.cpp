@@ -1,7 +1,7 @@
 // Arbitrary bytes as a note file through the reference record reader: it ends, and a name
 // never grows past its entry.
-#include "fuzz_support.hpp"
-#include "platform/file.hpp"
+#include "files/file.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "review/note_records.hpp"
 
 using namespace mirdan;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.hpp"
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
+#include "fuzz/fuzz_console.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "search/cross_search.hpp"
 #include "search/design_order_search.hpp"
 #include "search/word_search.hpp"

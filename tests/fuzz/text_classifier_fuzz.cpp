@@ -2,10 +2,10 @@
 // same bytes, and the classifiers must agree on every 64-byte chunk of the text.
 #include <string>
 
-#include "fuzz_support.hpp"
+#include "files/file.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "index/index_writer.hpp"
 #include "index/text_classifier.hpp"
-#include "platform/file.hpp"
 
 using namespace mirdan;
 

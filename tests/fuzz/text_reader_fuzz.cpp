@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.hpp"
-#include "platform/file.hpp"
+#include "files/file.hpp"
+#include "fuzz/fuzz_support.hpp"
 
 using namespace mirdan;
 

@@ -4,30 +4,34 @@
 #include <cstring>
 #include <string>
 
+#include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/signature.hpp"
-#include "platform/file.hpp"
-#include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan::index {
 namespace {
 
 using mirdan::testing::bytes;
-using mirdan::testing::ScriptedConsole;
+
+// What a build leaves for the user, gathered as its caller would show it.
+struct BuildNotes {
+    std::string text;
+};
 
 class IndexWriterTest : public mirdan::testing::TempDirTest {
 protected:
-    // Indexes text saved as T.TXT into T.HSH; returns the reopened index and shows on the
-    // console what the build leaves for the user.
-    File index_text(ScriptedConsole& console, const std::string& text) {
+    // Indexes text saved as T.TXT into T.HSH; returns the reopened index and adds to notes
+    // what the build leaves for the user.
+    File index_text(BuildNotes& notes, const std::string& text) {
         mirdan::testing::write_file("T.TXT", text);
         File in;
         File out;
         EXPECT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
         EXPECT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
         IndexBuild build = index_text_file(in, out, "T.HSH");
-        console.write(build_notes(build, "T.TXT", "T.HSH"));
+        notes.text += build_notes(build, "T.TXT", "T.HSH");
         return std::move(build.index);
     }
 };
@@ -68,15 +72,15 @@ const IndexCase kIndexCases[] = {
 TEST_F(IndexWriterTest, TextsGiveExactIndexBytes) {
     for (const IndexCase& c : kIndexCases) {
         SCOPED_TRACE(c.name);
-        ScriptedConsole console;
-        File index = index_text(console, c.text);
+        BuildNotes notes;
+        File index = index_text(notes, c.text);
         ASSERT_TRUE(index.is_open());
         EXPECT_EQ(index.tell(), 0);
         EXPECT_BYTES(c.index, mirdan::testing::read_file("T.HSH"));
         unsigned char first = 0;
         ASSERT_EQ(index.read(&first, 1), 1u);   // reopened for reading from its start
         EXPECT_EQ(first, 0x00);
-        EXPECT_EQ(console.output(), "");
+        EXPECT_EQ(notes.text, "");
     }
 }
 
@@ -90,8 +94,8 @@ TEST_F(IndexWriterTest, EveryStopWordInAnyCaseAndNoNearMissIsLeftOut) {
         text += word + " ";
     }
     text += "they abov alsos thereforex wee\n";
-    ScriptedConsole console;
-    File index = index_text(console, text);
+    BuildNotes notes;
+    File index = index_text(notes, text);
     ASSERT_TRUE(index.is_open());
     EXPECT_BYTES(bytes("00 00000000 54a4 4184 4125 54ca 5713 00 ffffffff"),
                  mirdan::testing::read_file("T.HSH"));
@@ -103,8 +107,8 @@ TEST_F(IndexWriterTest, WordsAndSentencesRunAcrossReadBlocks) {
     std::string unit = "Cats run.\r\n";
     std::string text;
     while (text.size() < 400000) text += unit;
-    ScriptedConsole console;
-    File index = index_text(console, text);
+    BuildNotes notes;
+    File index = index_text(notes, text);
     ASSERT_TRUE(index.is_open());
     std::string expected = bytes("00 00000000");
     for (std::size_t at = unit.size(); at <= text.size(); at += unit.size()) {
@@ -121,14 +125,14 @@ TEST_F(IndexWriterTest, WordsAndSentencesRunAcrossReadBlocks) {
 // search side computes for it.
 TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
     const std::string letters = "ZyXwVuTsRqPoNmLkJiHgFe";   // no stop word begins with Z
-    ScriptedConsole console;
+    BuildNotes notes;
     for (std::size_t length = 1; length <= 20; ++length) {
         std::string word = letters.substr(0, length);
         unsigned char sig = search_word_signature(word).byte;
         for (std::size_t place = 0; place < 72; ++place) {
             SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(place));
             std::string text = std::string(place, ' ') + word + ".";
-            File index = index_text(console, text);
+            File index = index_text(notes, text);
             ASSERT_TRUE(index.is_open());
             auto end = static_cast<char>(place + length + 1);
             std::string expected = bytes("00 00000000 5a") + std::string(1, static_cast<char>(sig)) +
@@ -140,9 +144,9 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
 
 TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
     char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
-    ScriptedConsole console;
+    BuildNotes notes;
     unsigned char sig = search_word_signature(word).byte;
-    File index = index_text(console, std::string(word) + ".");
+    File index = index_text(notes, std::string(word) + ".");
     ASSERT_TRUE(index.is_open());
     std::string expected = bytes("00 00000000 41") + std::string(1, static_cast<char>(sig)) +
                            bytes("00 25000000 00 ffffffff");
@@ -153,12 +157,12 @@ TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreNotIndexed) {
     // "Cat ran." ends one byte below 16 MiB; "Dog sat." begins there and ends past it.
     std::string text(static_cast<std::size_t>((1 << 24) - 9), ' ');
     text += "Cat ran. Dog sat. Owl flew.\n";
-    ScriptedConsole console;
-    File index = index_text(console, text);
+    BuildNotes notes;
+    File index = index_text(notes, text);
     ASSERT_TRUE(index.is_open());
     EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffff00 44a3 5383 00 ffffffff"),
                  mirdan::testing::read_file("T.HSH"));
-    EXPECT_EQ(console.output(), "text past 16 mib not indexed in T.TXT\n");
+    EXPECT_EQ(notes.text, "text past 16 mib not indexed in T.TXT\n");
 }
 
 TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
@@ -167,11 +171,11 @@ TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
     for (int i = 0; i < 40000; ++i) large += "Cats run fast. ";
     for (const std::string* text : {&small, &large}) {
         mirdan::fault::fail_writes_after("T.HSH", 7);
-        ScriptedConsole console;
-        File index = index_text(console, *text);
+        BuildNotes notes;
+        File index = index_text(notes, *text);
         EXPECT_FALSE(index.is_open());
         EXPECT_FALSE(mirdan::testing::exists("T.HSH"));
-        EXPECT_EQ(console.output(), "unable to write T.HSH\n");
+        EXPECT_EQ(notes.text, "unable to write T.HSH\n");
         mirdan::fault::clear();
     }
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "files/file.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
-#include "platform/file.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {

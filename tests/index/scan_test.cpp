@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
-#include "platform/file.hpp"
 #include "support/test_support.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan::index {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "files/file.hpp"
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/index_writer.hpp"
 #include "index/signature.hpp"
 #include "index/text_classifier.hpp"
-#include "platform/file.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 

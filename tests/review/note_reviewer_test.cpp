@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
 #include "review/note_reviewer.hpp"
 #include "review_fixtures.hpp"
 #include "support/scripted_console.hpp"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/file.hpp"
-#include "platform/console.hpp"
+#include "files/file.hpp"
 #include "review/sentence_display.hpp"
 #include "support/test_support.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::review::fixtures {
 

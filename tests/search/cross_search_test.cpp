@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "base/program_exit.hpp"
 #include "index/signature_map.hpp"
-#include "platform/program_exit.hpp"
 #include "search/cross_search.hpp"
 #include "search/word_search.hpp"
 #include "search_fixture.hpp"

@@ -5,14 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "base/format.hpp"
+#include "base/program_exit.hpp"
+#include "files/file.hpp"
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
 #include "index/scan.hpp"
 #include "index/signature.hpp"
-#include "platform/file.hpp"
-#include "platform/format.hpp"
-#include "platform/program_exit.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_files.hpp"
 #include "search/search_steps.hpp"

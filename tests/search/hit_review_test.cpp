@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/file.hpp"
+#include "files/file.hpp"
 #include "search/hit_review.hpp"
 #include "search/known_sentences.hpp"
 #include "search/sentence_reader.hpp"

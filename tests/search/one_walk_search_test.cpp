@@ -8,8 +8,8 @@
 #include <functional>
 #include <random>
 
+#include "base/program_exit.hpp"
 #include "design_order_search.hpp"
-#include "platform/program_exit.hpp"
 #include "search/cross_search.hpp"
 #include "search/word_search.hpp"
 #include "search_fixture.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/format.hpp"
 #include "index/signature_map.hpp"
-#include "platform/format.hpp"
 #include "search/search_state.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "base/program_exit.hpp"
 #include "index/signature_map.hpp"
-#include "platform/program_exit.hpp"
 #include "search/word_search.hpp"
 #include "search_fixture.hpp"
 

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 
-#include "platform/file.hpp"
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
+#include "files/file.hpp"
 #include "search/cross_search.hpp"
 #include "search/word_search.hpp"
 #include "search_fixture.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan::search {
 namespace {

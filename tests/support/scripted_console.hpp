@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/console.hpp"
+#include "terminal/console.hpp"
 
 namespace mirdan::testing {
 

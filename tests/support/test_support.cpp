@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/file.hpp"
+#include "support/write_faults.hpp"
 
 namespace mirdan::testing {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/write_faults.hpp"
+
 namespace mirdan::testing {
 
 // Makes a fresh temporary directory and changes into it; changes back and removes it after.

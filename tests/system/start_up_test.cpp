@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/start_up.hpp"
 #include "support/test_support.hpp"
+#include "system/start_up.hpp"
 
 namespace mirdan {
 namespace {

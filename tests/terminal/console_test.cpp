@@ -1,7 +1,7 @@
 // The console's reading rules: keys, tokens and lines drawn from one input buffer.
 #include <gtest/gtest.h>
 
-#include "platform/program_exit.hpp"
+#include "base/program_exit.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.hpp"
-#include "platform/line_editor.hpp"
 #include "support/test_support.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/line_editor.hpp"
 
 namespace mirdan {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_output.hpp"
 #include "support/test_support.hpp"
+#include "terminal/screen_output.hpp"
 
 namespace mirdan {
 namespace {
