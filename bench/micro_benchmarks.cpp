@@ -45,18 +45,18 @@ void set_up(const char* source) {
     fs::copy_file(source, f.text, fs::copy_options::overwrite_existing);
     f.text_bytes = static_cast<std::int64_t>(fs::file_size(f.text));
 
-    mirdan::File text, index;
-    text.open(f.text, mirdan::FileMode::read, mirdan::FileKind::text);
-    index.open(f.index, mirdan::FileMode::write, mirdan::FileKind::binary);
+    mirdan::files::File text, index;
+    text.open(f.text, mirdan::files::FileMode::read, mirdan::files::FileKind::text);
+    index.open(f.index, mirdan::files::FileMode::write, mirdan::files::FileKind::binary);
     mirdan::index::index_text_file(text, index, f.index);
     f.index_bytes = static_cast<std::int64_t>(fs::file_size(f.index));
 }
 
-void read_all(benchmark::State& state, const std::string& path, mirdan::FileKind kind,
+void read_all(benchmark::State& state, const std::string& path, mirdan::files::FileKind kind,
               std::int64_t bytes) {
     for (auto _ : state) {
-        mirdan::File file;
-        file.open(path, mirdan::FileMode::read, kind);
+        mirdan::files::File file;
+        file.open(path, mirdan::files::FileMode::read, kind);
         long sum = 0;
         for (int c; (c = file.get()) >= 0;) sum += c;
         benchmark::DoNotOptimize(sum);
@@ -65,22 +65,22 @@ void read_all(benchmark::State& state, const std::string& path, mirdan::FileKind
 }
 
 void BM_FileGetText(benchmark::State& state) {
-    read_all(state, fixture().text, mirdan::FileKind::text, fixture().text_bytes);
+    read_all(state, fixture().text, mirdan::files::FileKind::text, fixture().text_bytes);
 }
 BENCHMARK(BM_FileGetText)->Unit(benchmark::kMillisecond);
 
 void BM_FileGetBinary(benchmark::State& state) {
-    read_all(state, fixture().index, mirdan::FileKind::binary, fixture().index_bytes);
+    read_all(state, fixture().index, mirdan::files::FileKind::binary, fixture().index_bytes);
 }
 BENCHMARK(BM_FileGetBinary)->Unit(benchmark::kMillisecond);
 
 void BM_IndexTextFile(benchmark::State& state) {
     std::string out = (fixture().dir / "OUT.HSH").string();
     for (auto _ : state) {
-        mirdan::File text, index;
-        text.open(fixture().text, mirdan::FileMode::read, mirdan::FileKind::text);
-        index.open(out, mirdan::FileMode::write, mirdan::FileKind::binary);
-        mirdan::File reopened = std::move(mirdan::index::index_text_file(text, index, out).index);
+        mirdan::files::File text, index;
+        text.open(fixture().text, mirdan::files::FileMode::read, mirdan::files::FileKind::text);
+        index.open(out, mirdan::files::FileMode::write, mirdan::files::FileKind::binary);
+        mirdan::files::File reopened = std::move(mirdan::index::index_text_file(text, index, out).index);
         benchmark::DoNotOptimize(reopened.is_open());
     }
     state.SetBytesProcessed(state.iterations() * fixture().text_bytes);
@@ -99,8 +99,8 @@ void BM_ScanIndex(benchmark::State& state) {
     unsigned char first = signature.first;
     // The most common signature of the index stands in for a common word.
     if (state.range(0) == 1) {
-        mirdan::File index;
-        index.open(fixture().index, mirdan::FileMode::read, mirdan::FileKind::binary);
+        mirdan::files::File index;
+        index.open(fixture().index, mirdan::files::FileMode::read, mirdan::files::FileKind::binary);
         static long counts[65536] = {};
         int b;
         while ((b = index.get()) >= 0) {
@@ -125,8 +125,8 @@ void BM_ScanIndex(benchmark::State& state) {
     mirdan::index::ScanState scan;
     mirdan::index::SignatureMap map{};
     for (auto _ : state) {
-        mirdan::File index;
-        index.open(fixture().index, mirdan::FileMode::read, mirdan::FileKind::binary);
+        mirdan::files::File index;
+        index.open(fixture().index, mirdan::files::FileMode::read, mirdan::files::FileKind::binary);
         std::int32_t position = 0;
         while (position >= 0) {
             position = mirdan::index::scan_index(scan, map, index, first, sig);

@@ -38,7 +38,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    mirdan::open_missing_standard_descriptors();
+    mirdan::system::open_missing_standard_descriptors();
     std::string ignored;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -56,22 +56,22 @@ int main(int argc, char** argv) {
     if (!ignored.empty())
         std::fprintf(stderr, "mirdan: arguments ignored: %s (see mirdan --help)\n", ignored.c_str());
 
-    mirdan::FolderLock folder;
-    mirdan::TerminalConsole console(mirdan::directory_names);
+    mirdan::system::FolderLock folder;
+    mirdan::terminal::TerminalConsole console(mirdan::files::directory_names);
     if (!folder.taken()) {
         console.write("another MIRDAN is working in this folder\n");
-        return static_cast<int>(mirdan::ExitStatus::folder_in_use);
+        return static_cast<int>(mirdan::base::ExitStatus::folder_in_use);
     }
     try {
-        return mirdan::run_command_loop(console);
-    } catch (const mirdan::EndOfInput&) {
+        return mirdan::command_loop::run_command_loop(console);
+    } catch (const mirdan::base::EndOfInput&) {
         try {
-            console.write(mirdan::screen::white);
-        } catch (const mirdan::ProgramExit& e) {
+            console.write(mirdan::terminal::screen::white);
+        } catch (const mirdan::base::ProgramExit& e) {
             return e.status();
         }
         return 0;
-    } catch (const mirdan::ProgramExit& e) {
+    } catch (const mirdan::base::ProgramExit& e) {
         return e.status();
     }
 }

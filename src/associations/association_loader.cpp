@@ -10,6 +10,17 @@
 
 namespace mirdan::associations {
 
+using base::FileName;
+using files::AtomicFile;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using terminal::AnswerKind;
+using terminal::Console;
+using terminal::LineEnd;
+using terminal::pause_after_failure;
+using terminal::report_unable_to_open;
+
 namespace {
 
 void not_understood(Console& console) {

@@ -11,11 +11,11 @@ namespace mirdan::associations {
 
 // ORs the bit of every signature pair of index (open for binary reading at its start) into
 // map, skips sentence markers and closes index at the end marker or the end of the file.
-void read_index_into_map(File& index, index::SignatureMap& map);
+void read_index_into_map(files::File& index, index::SignatureMap& map);
 
 // Asks for a file name and loads that file's words; on success adds "+" and the name to the
 // associations label. False when the associations menu should end: an empty name or a file
 // that could not be loaded (reported, with three pauses).
-bool load_associations_file(Console& console, AssociationState& state);
+bool load_associations_file(terminal::Console& console, AssociationState& state);
 
 }  // namespace mirdan::associations

@@ -17,7 +17,7 @@ struct AssociationState {
         index::fill_map_words(all.data(), all.size(), 0xFFFF);
         return all;
     }();
-    FixedText<300> label{kAnyLabel};
+    base::FixedText<300> label{kAnyLabel};
 };
 
 }  // namespace mirdan::associations

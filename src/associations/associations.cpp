@@ -8,6 +8,9 @@
 
 namespace mirdan::associations {
 
+using terminal::Console;
+namespace screen = terminal::screen;
+
 namespace {
 
 constexpr std::string_view kMenu =

@@ -6,6 +6,6 @@
 
 namespace mirdan::associations {
 
-void associations_command(Console& console, AssociationState& state);
+void associations_command(terminal::Console& console, AssociationState& state);
 
 }  // namespace mirdan::associations

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::base {
 
 template <std::size_t N>
 struct FixedText {
@@ -41,4 +41,4 @@ struct FixedText {
 // A file name as the lists and the file-name table keep it: at most 49 characters.
 using FileName = FixedText<50>;
 
-}  // namespace mirdan
+}  // namespace mirdan::base

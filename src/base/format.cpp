@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace mirdan {
+namespace mirdan::base {
 
 std::string vformat(const char* fmt, va_list args) {
     char small[256];
@@ -56,4 +56,4 @@ LineBuilder& LineBuilder::hex(unsigned long value) {
     return text(std::string_view(digits + sizeof digits - n, n));
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::base {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* fmt, va_list args);
@@ -32,4 +32,4 @@ private:
     std::size_t length_ = 0;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::base

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace mirdan {
+namespace mirdan::base {
 
 inline std::uint64_t load8(const unsigned char* p) {
     std::uint64_t v;
@@ -19,4 +19,4 @@ inline std::uint64_t load8(const unsigned char* p) {
     return v;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::base

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace mirdan {
+namespace mirdan::base {
 
 // The exit statuses, all in one place. A negative status reaches the shell as 256 plus it, so
 // -2 arrives as 254; a signal n ends the program with 128 + n.
@@ -44,4 +44,4 @@ public:
     const char* what() const noexcept override { return "end of input"; }
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::base {
 
 // Control bytes in caret form (ESC as ^[, DEL as ^?), and the two-byte UTF-8 form of a C1
 // control (which a UTF-8 terminal obeys as one) as M-^ and its letter; every other byte as is.
@@ -29,4 +29,4 @@ inline std::string shown_name(std::string_view name) {
     return shown;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::base

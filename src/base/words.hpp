@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::base {
 
 constexpr bool is_white_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -20,4 +20,4 @@ constexpr std::string_view first_word(std::string_view line) {
     return line.substr(start, end - start);
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::base

@@ -17,7 +17,13 @@
 #include "terminal/print.hpp"
 #include "terminal/screen.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::FileName;
+using terminal::Console;
+using terminal::pause_after_failure;
+using terminal::print;
+namespace screen = terminal::screen;
 
 namespace {
 
@@ -197,4 +203,4 @@ int run_command_loop(Console& console) {
     return run_command_loop(console, state);
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

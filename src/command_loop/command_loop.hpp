@@ -4,15 +4,15 @@
 #include "command_loop/run_state.hpp"
 #include "terminal/console.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 
 // Prints the banner, then draws the menu and runs commands until Q; returns the exit status 0.
 // Fatal errors and the end of input arrive as exceptions (base/program_exit.hpp).
-int run_command_loop(Console& console);
+int run_command_loop(terminal::Console& console);
 
 // One run of the loop over a state the caller owns (tests look at it afterwards).
-int run_command_loop(Console& console, RunState& state);
+int run_command_loop(terminal::Console& console, RunState& state);
 
-void draw_main_menu(Console& console, const RunState& state);
+void draw_main_menu(terminal::Console& console, const RunState& state);
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

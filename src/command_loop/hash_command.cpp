@@ -9,7 +9,17 @@
 #include "index/index_writer.hpp"
 #include "terminal/failure_report.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::FileName;
+using files::AtomicFile;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using terminal::Console;
+using terminal::LineEnd;
+using terminal::pause_after_failure;
+using terminal::report_unable_to_open;
 
 bool rehash_text_file(Console& console, std::string_view text_name) {
     index::IndexName name = index::index_name(text_name);
@@ -47,4 +57,4 @@ bool hash_command(Console& console, search::SearchState& state) {
     return rehash_text_file(console, entry.view());
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -6,7 +6,16 @@
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::FileName;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using terminal::AnswerKind;
+using terminal::Console;
+using terminal::pause_after_failure;
+using terminal::print;
 
 void word_entry(Console& console, search::WordEntry& entry) {
     console.write("\nenter word to add\n");
@@ -23,4 +32,4 @@ int file_entry(Console& console, FileName& entry) {
     return 0;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -5,13 +5,13 @@
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 
 // Asks for a word and stores it as typed (cut to 49 characters).
-void word_entry(Console& console, search::WordEntry& entry);
+void word_entry(terminal::Console& console, search::WordEntry& entry);
 
 // Asks for a file name, stores it as typed (cut to 49 characters) and checks that it opens
 // for reading: 1 when it does, 0 after "unable to validate filename ..." and three pauses.
-int file_entry(Console& console, FileName& entry);
+int file_entry(terminal::Console& console, base::FileName& entry);
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

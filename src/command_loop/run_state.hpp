@@ -9,14 +9,14 @@
 #include "base/fixed_text.hpp"
 #include "search/search_state.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 
 inline constexpr std::string_view kDefaultSaveFileName = "$AVE-1T.TMP";
 
 struct RunState {
     search::SearchState search;
     associations::AssociationState associations;
-    FileName save_file{kDefaultSaveFileName};
+    base::FileName save_file{kDefaultSaveFileName};
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -13,7 +13,20 @@
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::ExitStatus;
+using base::FileName;
+using base::ProgramExit;
+using base::first_word;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using terminal::AnswerKind;
+using terminal::Console;
+using terminal::LineEnd;
+using terminal::print;
+using terminal::report_unable_to_open;
 
 namespace {
 
@@ -104,4 +117,4 @@ void begin_extract(Console& console, const search::SearchFileNames& names) {
     console.write(kDone);
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

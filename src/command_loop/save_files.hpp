@@ -6,16 +6,16 @@
 #include "command_loop/run_state.hpp"
 #include "terminal/console.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 
-void name_save_files(Console& console, RunState& state);
+void name_save_files(terminal::Console& console, RunState& state);
 
 // True when the archive was made (the loop then waits for a key); false when a file could
 // not be opened or the save file is the result text itself (the loop redraws the menu).
-bool archive_result(Console& console, const RunState& state);
+bool archive_result(terminal::Console& console, const RunState& state);
 
 // Empties (creating when missing) the result text file and the previous result file, then
 // writes " done           \r". A file that cannot be created ends the program.
-void begin_extract(Console& console, const search::SearchFileNames& names);
+void begin_extract(terminal::Console& console, const search::SearchFileNames& names);
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::command_loop {
 
 inline constexpr std::string_view kDone = " done           \r";   // H and B
 inline constexpr std::string_view kManualMode = "..manual mode ..\r";
@@ -12,4 +12,4 @@ inline constexpr std::string_view kAutomaticMode = "..on automatic..\r";
 inline constexpr std::string_view kArchiveDone = "..archive done..\r";
 inline constexpr std::string_view kNotACommand = "..not a command..\r";
 
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

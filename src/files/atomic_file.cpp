@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace mirdan {
+namespace mirdan::files {
 
 namespace {
 
@@ -67,4 +67,4 @@ void AtomicFile::discard() {
     temporary_name_.clear();
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -7,7 +7,7 @@
 
 #include "files/file.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
 
 class AtomicFile {
 public:
@@ -38,4 +38,4 @@ private:
     std::string temporary_name_;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace mirdan {
+namespace mirdan::files {
 
 std::vector<std::string> directory_names(const std::string& dir) {
     std::vector<std::string> names;
@@ -23,4 +23,4 @@ std::vector<std::string> directory_names(const std::string& dir) {
     return names;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::files

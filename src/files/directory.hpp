@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace mirdan {
+namespace mirdan::files {
 
 // The names in dir, each directory with a '/' after it; empty when it cannot be read.
 std::vector<std::string> directory_names(const std::string& dir);
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -15,7 +15,7 @@
 #include "files/file_writes.hpp"
 #include "files/regular_file.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
 
 bool write_all(int fd, const unsigned char* data, std::size_t n) {
     while (n > 0) {
@@ -354,4 +354,4 @@ bool File::seek(std::int64_t offset) {
     return true;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::files

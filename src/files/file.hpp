@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::files {
 
 enum class FileMode { read, write, append };   // must exist / create or empty / create or extend
 enum class FileKind { text, binary };
@@ -139,4 +139,4 @@ bool rename_file(std::string_view from, std::string_view to);
 // to), in one step: a reader of to finds the old file or the new one, never neither.
 bool replace_file(std::string_view from, std::string_view to);
 
-}  // namespace mirdan
+}  // namespace mirdan::files

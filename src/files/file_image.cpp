@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace mirdan {
+namespace mirdan::files {
 
 namespace {
 
@@ -164,4 +164,4 @@ FileImage FileImage::copy_of(const File& file) {
     return image;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::files

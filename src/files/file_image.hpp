@@ -11,7 +11,7 @@
 
 #include "files/file.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
 
 class FileImage {
 public:
@@ -49,4 +49,4 @@ private:
     std::uint64_t faults_when_taken_ = 0;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::files

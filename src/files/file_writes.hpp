@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace mirdan {
+namespace mirdan::files {
 
 // Writes all of data to fd, the file File opened as name; false when a write failed.
 bool write_to(int fd, const std::string& name, const unsigned char* data, std::size_t n);
@@ -15,4 +15,4 @@ bool write_to(int fd, const std::string& name, const unsigned char* data, std::s
 // Writes all of data, or fails (part of the files library, for either write_to).
 bool write_all(int fd, const unsigned char* data, std::size_t n);
 
-}  // namespace mirdan
+}  // namespace mirdan::files

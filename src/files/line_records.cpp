@@ -7,7 +7,7 @@
 #include "files/file.hpp"
 #include "files/regular_file.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool cut_torn_last_line(std::string_view name) {
     return ok;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::files {
 
 // True when the file (matched as File::open() does) is missing, empty or ends in a line feed.
 bool ends_in_line_end(std::string_view name);
@@ -12,4 +12,4 @@ bool ends_in_line_end(std::string_view name);
 // file; the lines before it stay as they are. False when the file could not be cut.
 bool cut_torn_last_line(std::string_view name);
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::files {
 
 // The regular file that matches name as File::open() matches it, opened with flags (never
 // blocking in the attempt, closed on exec) and its status in st; -1 when there is none.
 int open_regular(std::string_view name, int flags, struct stat& st);
 
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -37,7 +37,7 @@ constexpr std::array<char, kMarkerSize> encode_marker(std::int32_t offset) {
             static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
 }
 
-inline void write_marker(File& index, std::int32_t offset) {
+inline void write_marker(files::File& index, std::int32_t offset) {
     std::array<char, kMarkerSize> marker = encode_marker(offset);
     index.write(std::string_view(marker.data(), marker.size()));
 }
@@ -51,7 +51,7 @@ struct IndexRecord {
 
 // Reads the next record from index (open for binary reading). False when the file ends, also
 // inside a record: a cut index ends where it is cut, as it would at its end marker.
-inline bool read_index_record(File& index, IndexRecord& record) {
+inline bool read_index_record(files::File& index, IndexRecord& record) {
     int b = index.get();
     if (b < 0) return false;
     if (b != kMarkerByte) {

@@ -12,7 +12,7 @@ namespace mirdan::index {
 
 // A typed name of at most 49 characters gives at most 53: its directory part, at most 10
 // characters of the rest, and ".HSH".
-using IndexName = FixedText<FileName::kCapacity + 4 + 1>;
+using IndexName = base::FixedText<base::FileName::kCapacity + 4 + 1>;
 
 IndexName index_name(std::string_view text_name);
 

@@ -9,6 +9,8 @@
 
 namespace mirdan::index {
 
+using base::load8;
+
 namespace {
 
 // 0x80 in every byte of x that is 0x00, nothing elsewhere (exact: no borrow runs between bytes).

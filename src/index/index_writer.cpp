@@ -19,6 +19,16 @@
 
 namespace mirdan::index {
 
+using base::format;
+using base::load8;
+using files::AtomicFile;
+using files::File;
+using files::FileImage;
+using files::FileKind;
+using files::FileMode;
+using files::remove_file;
+using system::check_signals;
+
 namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;

@@ -7,6 +7,11 @@
 
 namespace mirdan::index {
 
+using files::AtomicFile;
+using files::File;
+using files::FileKind;
+using files::remove_file;
+
 ResultsIndexOutcome write_results_index(const SignatureMap& signatures,
                                         const SignatureMap& associations, std::string_view name) {
     // Written whole or not at all: a search killed while it writes leaves the results index of

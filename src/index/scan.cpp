@@ -16,6 +16,9 @@
 
 namespace mirdan::index {
 
+using base::load8;
+using files::File;
+
 namespace {
 
 std::int32_t hit(ScanState& state, SignatureMap& signatures, File& index) {

@@ -23,10 +23,10 @@ struct ScanState {
 // Reads index on from where it stands to the next pair equal to (first, sig). On a hit ORs that sentence's signatures into signatures, leaves the stream just
 // after the pair and returns the sentence's offset; returns -1 at the end marker or the end of
 // the file.
-std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
+std::int32_t scan_index(ScanState& state, SignatureMap& signatures, files::File& index,
                         unsigned char first, unsigned char sig);
 
 // ORs the pairs that follow position (up to the next 0x00 byte or the end) into signatures.
-void add_sentence_signatures(SignatureMap& signatures, File& index, std::int64_t position);
+void add_sentence_signatures(SignatureMap& signatures, files::File& index, std::int64_t position);
 
 }  // namespace mirdan::index

@@ -11,6 +11,8 @@
 
 namespace mirdan::index {
 
+using base::load8;
+
 namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;

@@ -9,6 +9,13 @@
 
 namespace mirdan::os_services {
 
+using base::is_white_space;
+using system::environment_value;
+using system::run_program;
+using terminal::Console;
+using terminal::TerminalHandover;
+using terminal::print;
+
 namespace {
 
 // The editor's program and options, split at blanks; no quoting is understood.

@@ -12,7 +12,7 @@
 namespace mirdan::os_services {
 
 struct CommandLine {
-    FixedText<100> text;             // as shown to the user: "EDLIN name" or "DIR/w"
+    base::FixedText<100> text;       // as shown to the user: "EDLIN name" or "DIR/w"
     std::vector<std::string> argv;   // what runs in its place
 };
 
@@ -25,6 +25,6 @@ CommandLine directory_command();
 
 // Flushes the console, runs the command and waits for it to end; its exit status is not
 // looked at. A program that cannot be started is reported in one line.
-void run_command_line(Console& console, const CommandLine& command);
+void run_command_line(terminal::Console& console, const CommandLine& command);
 
 }  // namespace mirdan::os_services

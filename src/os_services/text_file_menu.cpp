@@ -13,6 +13,16 @@
 
 namespace mirdan::os_services {
 
+using base::FileName;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using files::is_special_file;
+using files::remove_file;
+using terminal::AnswerKind;
+using terminal::Console;
+using terminal::print;
+
 namespace {
 
 constexpr const char* kMenu =

@@ -5,6 +5,6 @@
 
 namespace mirdan::os_services {
 
-void text_file_menu(Console& console);
+void text_file_menu(terminal::Console& console);
 
 }  // namespace mirdan::os_services

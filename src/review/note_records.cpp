@@ -8,6 +8,10 @@
 
 namespace mirdan::review {
 
+using base::FileName;
+using base::is_white_space;
+using files::File;
+
 namespace {
 
 int hex_digit(int c) {

@@ -10,7 +10,7 @@
 namespace mirdan::review {
 
 struct ReferenceRecord {
-    FileName name;                // at most 49 characters; a longer name is cut
+    base::FileName name;          // at most 49 characters; a longer name is cut
     std::int32_t position = 0;    // 32 bits as written; wraps like a C long
     std::uint16_t signature = 0;  // read and kept, but the review has no use for it
 };
@@ -18,6 +18,6 @@ struct ReferenceRecord {
 // Reads the next record from the note file (read, text mode). False at the end of the file
 // or when a field is missing or is not a number: the records end there. The character that
 // ends a field is left unread, as a C stream read leaves it.
-bool read_reference_record(File& note, ReferenceRecord& record);
+bool read_reference_record(files::File& note, ReferenceRecord& record);
 
 }  // namespace mirdan::review

@@ -13,6 +13,15 @@
 
 namespace mirdan::review {
 
+using base::ExitStatus;
+using base::ProgramExit;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using terminal::Console;
+using terminal::print;
+namespace screen = terminal::screen;
+
 namespace {
 
 enum class MenuEnd { next, leave };   // "C" and "R"

@@ -8,6 +8,9 @@
 
 namespace mirdan::review {
 
+using files::File;
+using terminal::Console;
+
 int display_sentence(Console& console, File& text, std::int32_t position, ReviewBuffer& buffer) {
     // A position that cannot be reached (a negative one from a damaged note file) shows nothing.
     bool positioned = position >= 0 && text.seek(position);

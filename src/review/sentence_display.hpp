@@ -30,10 +30,11 @@ struct ReviewBuffer {
 // Shows the text from position up to and including the first full stop, at most 500
 // characters or up to the end of the text, in its own case; a line feed is added after a
 // space past column 65. Fills buffer and returns the number of words.
-int display_sentence(Console& console, File& text, std::int32_t position, ReviewBuffer& buffer);
+int display_sentence(terminal::Console& console, files::File& text, std::int32_t position,
+                     ReviewBuffer& buffer);
 
 // Shows up to 1500 characters from 750 bytes before position (from the start of the file
 // when that is nearer).
-void view_surrounding_text(Console& console, File& text, std::int32_t position);
+void view_surrounding_text(terminal::Console& console, files::File& text, std::int32_t position);
 
 }  // namespace mirdan::review

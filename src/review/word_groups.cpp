@@ -10,6 +10,11 @@
 
 namespace mirdan::review {
 
+using base::FixedText;
+using terminal::Console;
+using terminal::print;
+namespace screen = terminal::screen;
+
 namespace {
 
 enum Group { kIs, kBecause, kAnd, kBut, kPronouns, kPrepositions, kQuantifiers, kSpecifics,

@@ -18,7 +18,7 @@ inline constexpr int kGroupCount = 8;
 // One group's list: words each followed by ", ", and colour escapes. A piece that would not
 // fit stops the list growing for good, so nothing is ever cut halfway; the count goes on.
 struct GroupList {
-    FixedText<300> text;
+    base::FixedText<300> text;
     bool full = false;
     void add(std::string_view piece, std::string_view tail = {});
 };
@@ -32,6 +32,6 @@ struct WordGroups {
 WordGroups tabulate_word_groups(const ReviewBuffer& buffer);
 
 // Tabulates and prints the heading, the eight lists and their count lines.
-void word_group_count(Console& console, const ReviewBuffer& buffer);
+void word_group_count(terminal::Console& console, const ReviewBuffer& buffer);
 
 }  // namespace mirdan::review

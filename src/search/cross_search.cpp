@@ -19,6 +19,11 @@
 
 namespace mirdan::search {
 
+using base::ExitStatus;
+using files::File;
+using files::FileImage;
+using terminal::Console;
+
 namespace {
 
 // The cross signatures of a cross index image, as a reader from its start finds them: sentence

@@ -8,6 +8,7 @@
 namespace mirdan::search {
 
 // The association map filters the results index written at the end.
-void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations);
+void cross_search(terminal::Console& console, SearchState& state,
+                  const index::SignatureMap& associations);
 
 }  // namespace mirdan::search

@@ -11,6 +11,12 @@
 
 namespace mirdan::search {
 
+using base::LineBuilder;
+using files::File;
+using files::FileImage;
+using terminal::Console;
+namespace screen = terminal::screen;
+
 namespace {
 
 constexpr std::size_t kWrapColumn = 65;

@@ -18,7 +18,7 @@ enum class Decision { none = 0, include = 1, skip = 2, abort = 3 };
 struct Hit {
     std::string_view listed_name;   // shown, and passed to the note reviewer
     std::string_view record_name;   // written into the reference record
-    File* text = nullptr;           // the searched text, open for reading in text mode
+    files::File* text = nullptr;    // the searched text, open for reading in text mode
     std::int32_t position = -1;     // sentence offset, or -1 for the end marker
     unsigned char signature = 0;    // the signature byte that matched
     // When set, the sentence is read from this image of the text instead of the stream (which
@@ -28,12 +28,13 @@ struct Hit {
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column
 // counter starts at 0 for each call.
-void write_wrapped(Console& console, std::string_view bytes);
-void write_wrapped(File& stream, std::string_view bytes);
+void write_wrapped(terminal::Console& console, std::string_view bytes);
+void write_wrapped(files::File& stream, std::string_view bytes);
 
 // Reviews one value. Returns Decision::none when the value was known (nothing written),
 // else the decision, after writing the reference record and the result text entry.
-Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
-                    SentenceBuffer& sentence, File& note, File& result);
+Decision hit_review(terminal::Console& console, const Hit& hit, ReviewMode mode,
+                    KnownSentences& known, SentenceBuffer& sentence, files::File& note,
+                    files::File& result);
 
 }  // namespace mirdan::search

@@ -8,6 +8,9 @@
 
 namespace mirdan::search {
 
+using base::format_to;
+using terminal::Console;
+
 namespace {
 constexpr std::int16_t kLastSlot = KnownSentences::kSlots - 1;
 // Slots 1 to 199 hold the first positions of a chain for good; filling starts over here.

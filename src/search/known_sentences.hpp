@@ -18,7 +18,7 @@ public:
     // True, after writing "known(%d)" with the lowest matching slot, when position is among
     // slots 1 to count. Otherwise stores it in the next slot (the thousandth new position
     // wraps to slot 200, so slots 1 to 199 are never overwritten) and returns false.
-    bool check(Console& console, std::int32_t position);
+    bool check(terminal::Console& console, std::int32_t position);
     void clear();
     std::int16_t count() const { return count_; }
 

@@ -12,6 +12,18 @@
 
 namespace mirdan::search {
 
+using base::ExitStatus;
+using base::ProgramExit;
+using files::AtomicFile;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using files::cut_torn_last_line;
+using terminal::Console;
+using terminal::LineEnd;
+using terminal::print;
+using terminal::report_unable_to_open;
+
 void unable_to_open(Console& console, std::string_view name, ExitStatus status) {
     report_unable_to_open(console, name, LineEnd::none);
     throw ProgramExit(status);

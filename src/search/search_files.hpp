@@ -12,31 +12,34 @@
 namespace mirdan::search {
 
 // Writes "unable to open %s" with name (no line feed) and ends the program with status.
-[[noreturn]] void unable_to_open(Console& console, std::string_view name, ExitStatus status);
+[[noreturn]] void unable_to_open(terminal::Console& console, std::string_view name,
+                                 base::ExitStatus status);
 
 // The two streams every search appends to, opened in text mode. When the result stream (the
 // temporary result file, or LOOK.AT for a cross search) cannot be opened, "unable to open save
 // file\n" ends the program; for the note file, "unable to open note file\n". A torn last
 // record of the note file (one without its line end) is cut off first.
-File open_result_stream(Console& console, std::string_view name);
-File open_note_stream(Console& console, std::string_view name);
+files::File open_result_stream(terminal::Console& console, std::string_view name);
+files::File open_note_stream(terminal::Console& console, std::string_view name);
 
 // Opens name for reading in text mode, or ends the program through unable_to_open.
-File open_listed_file(Console& console, std::string_view name, ExitStatus status);
+files::File open_listed_file(terminal::Console& console, std::string_view name,
+                             base::ExitStatus status);
 
 // The sentence index named index_name, open for binary reading at its start. A missing index
 // is built from text (open for reading at its start; left at its end). When it can be neither
 // opened nor built, the program ends with status -2.
-File open_sentence_index(Console& console, File& text, std::string_view index_name);
+files::File open_sentence_index(terminal::Console& console, files::File& text,
+                                std::string_view index_name);
 
 // Closes a result or note stream. When any write to it failed (a full disk), writes
 // "unable to write %s: results not complete\n" with name and pauses once, so that the user
 // does not take what reached the disk for the whole result; the search then ends as usual.
-void close_search_stream(Console& console, File& stream, std::string_view name);
+void close_search_stream(terminal::Console& console, files::File& stream, std::string_view name);
 
 // Writes the results index at the end of a search and reports a file that could not be
 // created ("unable to open %s\n") or written in full ("unable to write %s\n" and one pause).
-void write_results(Console& console, const index::SignatureMap& signatures,
+void write_results(terminal::Console& console, const index::SignatureMap& signatures,
                    const index::SignatureMap& associations);
 
 }  // namespace mirdan::search

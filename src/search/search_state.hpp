@@ -20,7 +20,7 @@ namespace mirdan::search {
 
 // A word is kept whole up to 49 characters, as a file name is, so that its signature is the
 // one the text's index holds for it.
-using WordEntry = FixedText<50>;
+using WordEntry = base::FixedText<50>;
 
 // The files of a search, under the names they have at start and after start over.
 inline constexpr std::string_view kResultTextName = "LOOK.AT";
@@ -33,12 +33,12 @@ inline constexpr std::string_view kResultsIndexName = "$T-E-M-P.HSH";
 inline constexpr std::string_view kResultTextIndexName = "look.hsh";
 
 struct SearchFileNames {
-    FileName result_text{kResultTextName};
-    FileName previous_result{kPreviousResultName};
-    FileName temporary_result{kTemporaryResultName};
-    FileName note_file{kDefaultNoteFileName};
+    base::FileName result_text{kResultTextName};
+    base::FileName previous_result{kPreviousResultName};
+    base::FileName temporary_result{kTemporaryResultName};
+    base::FileName note_file{kDefaultNoteFileName};
     index::IndexName cross_index{" "};   // the cross file's index, or the results index
-    FileName cross_file{" "};
+    base::FileName cross_file{" "};
 };
 
 struct SearchState {
@@ -47,7 +47,7 @@ struct SearchState {
     std::int16_t word_count = 0;
     // One entry more than the list holds: room for the name that H reads, and for a rejected
     // name, just past the last listed file, even when the list is full.
-    std::array<FileName, kListCapacity + 1> files{};
+    std::array<base::FileName, kListCapacity + 1> files{};
     std::int16_t file_count = 0;
     ReviewMode review_mode = ReviewMode::manual;
     bool use_results = false;

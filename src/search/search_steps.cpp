@@ -10,6 +10,20 @@
 
 namespace mirdan::search {
 
+using base::ExitStatus;
+using base::FileName;
+using base::ProgramExit;
+using base::first_word;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using files::ends_in_line_end;
+using files::remove_file;
+using files::rename_file;
+using terminal::AnswerKind;
+using terminal::Console;
+using terminal::print;
+
 SearchStreams begin_word_search(Console& console, SearchState& state) {
     SearchFileNames& names = state.names;
     // The letter rows A to Z; rows 0 and 27 to 31 are never set.

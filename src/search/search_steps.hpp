@@ -12,30 +12,30 @@ namespace mirdan::search {
 
 // The two streams a search appends to.
 struct SearchStreams {
-    File result;
-    File note;
+    files::File result;
+    files::File note;
 };
 
 // Clears the letter rows of the signature map and the known sentences, removes the result
 // text's index, puts LOOK.AT alone in the file list while the results are used, and opens the
 // temporary result file (given a line end first when a killed search left its last line
 // without one) and the note file; either that cannot be opened ends the program.
-SearchStreams begin_word_search(Console& console, SearchState& state);
+SearchStreams begin_word_search(terminal::Console& console, SearchState& state);
 
 // Closes the streams, turns LOOK.AT into LOOK.LAS and the temporary result file into LOOK.AT,
 // removes the result text's index, writes the results index and clears the use-results flag.
-void end_word_search(Console& console, SearchState& state, SearchStreams& streams,
+void end_word_search(terminal::Console& console, SearchState& state, SearchStreams& streams,
                      const index::SignatureMap& associations);
 
 // Asks for the cross file until one opens and names its index; false after an empty answer.
-bool name_cross_file(Console& console, SearchFileNames& names);
+bool name_cross_file(terminal::Console& console, SearchFileNames& names);
 
 // The cross file's sentence index, built beside it when missing and kept there; or, while the
 // results are used, the results index, whose absence ends the program without a word.
-File open_cross_index(Console& console, const SearchState& state);
+files::File open_cross_index(terminal::Console& console, const SearchState& state);
 
 // Closes the streams, writes the results index and clears the use-results flag.
-void end_cross_search(Console& console, SearchState& state, SearchStreams& streams,
+void end_cross_search(terminal::Console& console, SearchState& state, SearchStreams& streams,
                       const index::SignatureMap& associations);
 
 }  // namespace mirdan::search

@@ -12,6 +12,8 @@
 
 namespace mirdan::search {
 
+using files::File;
+
 std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buffer) {
     buffer.length = 0;
     if (position < 0) return 0;

@@ -21,7 +21,7 @@ struct SentenceBuffer {
 
 // Fills buffer from position (0 to 501 bytes); a negative position stores nothing and
 // leaves the stream alone.
-std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buffer);
+std::size_t read_sentence(files::File& text, std::int32_t position, SentenceBuffer& buffer);
 // The same from an image of the text's bytes as stored, with the text-mode rules of reading:
 // a CR LF pair is one line feed, a lone CR stays, 0x1A ends the text wherever it is met.
 std::size_t read_sentence(std::span<const unsigned char> text, std::int32_t position,

@@ -19,6 +19,13 @@
 
 namespace mirdan::search {
 
+using base::ExitStatus;
+using base::FileName;
+using base::format_to;
+using files::File;
+using files::FileImage;
+using terminal::Console;
+
 namespace {
 
 // How many hits ahead of the one reviewed the replay asks for its text.

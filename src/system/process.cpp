@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace mirdan {
+namespace mirdan::system {
 
 int run_program(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
@@ -52,4 +52,4 @@ std::string environment_value(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::system

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace mirdan {
+namespace mirdan::system {
 
 // Runs argv[0] (looked up on PATH) with the given arguments and waits for it to end. Returns
 // its exit status, or -1 when it could not be started. While it runs, Ctrl-C and Ctrl-\ belong
@@ -15,4 +15,4 @@ int run_program(const std::vector<std::string>& argv);
 // The value of an environment variable, or empty.
 std::string environment_value(const char* name);
 
-}  // namespace mirdan
+}  // namespace mirdan::system

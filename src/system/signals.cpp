@@ -5,7 +5,9 @@
 
 #include "base/program_exit.hpp"
 
-namespace mirdan {
+namespace mirdan::system {
+
+using base::ProgramExit;
 
 namespace {
 
@@ -35,4 +37,4 @@ void check_signals() {
     }
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::system

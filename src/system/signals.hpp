@@ -3,7 +3,7 @@
 // the program's end, which unwinds to main like any fatal error.
 #pragma once
 
-namespace mirdan {
+namespace mirdan::system {
 
 // Has the ending signals noted as pending from now on, instead of ending the process at once.
 void note_ending_signals();
@@ -14,4 +14,4 @@ bool ending_signal_pending();
 // Throws ProgramExit(128 + signal) when SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived.
 void check_signals();
 
-}  // namespace mirdan
+}  // namespace mirdan::system

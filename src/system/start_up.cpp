@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace mirdan {
+namespace mirdan::system {
 
 void open_missing_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -34,4 +34,4 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::system

@@ -2,7 +2,7 @@
 // the folder it works in, which one copy of the program works in at a time.
 #pragma once
 
-namespace mirdan {
+namespace mirdan::system {
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
 // program opens later takes the place of standard input, output or error.
@@ -26,4 +26,4 @@ private:
     bool taken_ = true;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::system

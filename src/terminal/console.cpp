@@ -4,7 +4,10 @@
 #include "base/program_exit.hpp"
 #include "base/words.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
+
+using base::EndOfInput;
+using base::is_white_space;
 
 void ByteConsole::write(std::string_view bytes) {
     checkpoint();
@@ -142,4 +145,4 @@ std::string ByteConsole::read_line(std::size_t max, AnswerKind kind) {
     return line;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 // What a line prompt asks for: a terminal keeps a history of earlier answers per kind and
 // completes file names at file prompts. Piped input reads every kind alike.
@@ -52,7 +52,9 @@ public:
 // The terminal lent to a child program for the guard's life.
 class TerminalHandover {
 public:
-    explicit TerminalHandover(Console& console) : console_(console) { console_.hand_over_terminal(); }
+    explicit TerminalHandover(Console& console) : console_(console) {
+        console_.hand_over_terminal();
+    }
     ~TerminalHandover() { console_.take_terminal_back(); }
     TerminalHandover(const TerminalHandover&) = delete;
     TerminalHandover& operator=(const TerminalHandover&) = delete;
@@ -114,4 +116,4 @@ private:
     const std::function<void()>* menu_redraw_ = nullptr;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -3,7 +3,7 @@
 #include "base/format.hpp"
 #include "terminal/print.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 void report_unable_to_open(Console& console, std::string_view name, LineEnd end) {
     print(console, end == LineEnd::line_feed ? "unable to open %.*s\n" : "unable to open %.*s",
@@ -17,4 +17,4 @@ void pause_after_failure(Console& console) {
     console.discard_type_ahead();
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

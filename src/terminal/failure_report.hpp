@@ -6,7 +6,7 @@
 
 #include "terminal/console.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 enum class LineEnd { none, line_feed };
 
@@ -17,4 +17,4 @@ void report_unable_to_open(Console& console, std::string_view name, LineEnd end)
 // terminal the keys typed during them thrown away.
 void pause_after_failure(Console& console);
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -2,7 +2,7 @@
 // follows is not lost: it starts the next key.
 #include "terminal/key_decoder.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 namespace {
 
@@ -129,4 +129,4 @@ Key KeyDecoder::sequence(Key key) {
     return key;
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 // Where the decoder takes its bytes from.
 class ByteSource {
@@ -51,4 +51,4 @@ private:
     int pending_ = -1;   // a byte read past the end of the last key
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::optional<std::string> LineEditor::read(History& history, bool complete_file
     }
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -11,7 +11,7 @@
 
 #include "terminal/key_decoder.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 class LineEditorHost {
 public:
@@ -66,4 +66,4 @@ private:
     std::size_t cursor_ = 0;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -5,7 +5,9 @@
 
 #include "base/format.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
+
+using base::vformat;
 
 void print(Console& console, const char* fmt, ...) {
     va_list args;
@@ -15,4 +17,4 @@ void print(Console& console, const char* fmt, ...) {
     console.write(out);
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

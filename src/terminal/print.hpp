@@ -3,8 +3,8 @@
 
 #include "terminal/console.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 void print(Console& console, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace mirdan::screen {
+namespace mirdan::terminal::screen {
 
 inline constexpr std::string_view clear = "\x1b[2J";
 inline constexpr std::string_view red = "\x1b[31m";
@@ -20,4 +20,4 @@ inline constexpr std::string_view white = "\x1b[37m";
 inline constexpr std::string_view home = "\x1b[H";
 inline constexpr std::string_view reset = "\x1b[0m";
 
-}  // namespace mirdan::screen
+}  // namespace mirdan::terminal::screen

@@ -2,7 +2,7 @@
 
 #include "terminal/screen.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 namespace {
 
@@ -88,4 +88,4 @@ void RecentLines::add(std::string_view bytes) {
     }
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

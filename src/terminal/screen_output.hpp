@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 struct ScreenRules {
     bool colours = true;             // false drops \e[31m to \e[37m (NO_COLOR)
@@ -50,4 +50,4 @@ private:
     std::string colour_at_current_;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -20,7 +20,12 @@
 #include "system/signals.hpp"
 #include "terminal/screen.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
+
+using system::check_signals;
+using system::ending_signal_pending;
+using system::environment_value;
+using system::note_ending_signals;
 
 namespace {
 
@@ -335,4 +340,4 @@ void TerminalConsole::pause_device() {
     }
 }
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

@@ -14,7 +14,7 @@
 #include "terminal/line_editor.hpp"
 #include "terminal/screen_output.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 
 // The names in a folder ("." for the current one), each directory with a '/' after it: the
 // choices of the file-name completion, from whoever makes the console (the terminal itself
@@ -85,4 +85,4 @@ private:
     std::int64_t last_write_ms_ = 0;
 };
 
-}  // namespace mirdan
+}  // namespace mirdan::terminal

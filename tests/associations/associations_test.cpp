@@ -16,6 +16,11 @@
 #include "support/write_faults.hpp"
 
 namespace mirdan::associations {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using index::SignatureMap;

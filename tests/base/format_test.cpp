@@ -9,7 +9,7 @@
 
 #include "base/format.hpp"
 
-namespace mirdan {
+namespace mirdan::base {
 namespace {
 
 TEST(LineBuilder, HexIsWhatPercentLxGives) {
@@ -31,4 +31,4 @@ TEST(LineBuilder, PiecesFollowEachOtherAndAreCutToFit) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::base

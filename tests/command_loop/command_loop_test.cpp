@@ -8,7 +8,10 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::EndOfInput;
+
 namespace {
 
 using testing::ScriptedConsole;
@@ -175,4 +178,4 @@ TEST_F(CommandLoopTest, EndOfInputAtAnyReadEndsTheLoop) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -8,7 +8,7 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 namespace {
 
 using mirdan::testing::bytes;
@@ -49,4 +49,4 @@ TEST_F(HashCommandLoopTest, HashIndexesTheTypedFileWithoutListingIt) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -19,7 +19,12 @@
 #include "support/write_faults.hpp"
 #include "system/signals.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::EndOfInput;
+using base::ProgramExit;
+using system::note_ending_signals;
+
 namespace {
 
 using testing::exists;
@@ -287,4 +292,4 @@ TEST_F(IntegrityTest, ALongWordIsSearchedWhole) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -18,7 +18,13 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::EndOfInput;
+using base::ProgramExit;
+using terminal::AnswerKind;
+using terminal::InputMode;
+
 namespace {
 
 using testing::exists;
@@ -180,4 +186,4 @@ TEST_P(RandomWalk, EveryFileParsesAfterEveryKey) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

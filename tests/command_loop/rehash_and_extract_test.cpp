@@ -13,7 +13,10 @@
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::ProgramExit;
+
 namespace {
 
 using mirdan::testing::bytes;
@@ -90,8 +93,8 @@ TEST_F(HashCommandTest, BeginExtractCreatesOrEmptiesBothFiles) {
     EXPECT_EQ(read_file("LOOK.AT"), "");
     EXPECT_EQ(read_file("LOOK.LAS"), "");
 
-    ASSERT_TRUE(mirdan::remove_file("LOOK.AT"));
-    ASSERT_TRUE(mirdan::remove_file("LOOK.LAS"));
+    ASSERT_TRUE(mirdan::files::remove_file("LOOK.AT"));
+    ASSERT_TRUE(mirdan::files::remove_file("LOOK.LAS"));
     write_file("look.at", "kept sentence.\r\n");
     write_file("look.las", "older sentence.\r\n");
     begin_extract(console, search::SearchFileNames{});
@@ -127,4 +130,4 @@ TEST_F(HashCommandTest, BeginExtractEndsTheProgramWhenAFileCannotBeCreated) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

@@ -11,7 +11,10 @@
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
+
+using base::EndOfInput;
+
 namespace {
 
 using testing::bytes;
@@ -154,4 +157,4 @@ TEST_F(ArchiveTest, ASaveFileThatIsTheResultTextIsRefused) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

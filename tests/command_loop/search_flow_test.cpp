@@ -7,7 +7,7 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan {
+namespace mirdan::command_loop {
 namespace {
 
 using testing::ScriptedConsole;
@@ -57,4 +57,4 @@ TEST_F(SearchFlow, UseResultsThenCrossSearchAsksNothing) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::command_loop

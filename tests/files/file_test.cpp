@@ -7,7 +7,7 @@
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
 namespace {
 
 using testing::bytes;
@@ -257,4 +257,4 @@ TEST_F(FileTest, AnInjectedWriteFaultIsReportedByCloseAndFailed) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -20,7 +20,10 @@
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 
-namespace mirdan {
+namespace mirdan::files {
+
+using base::ProgramExit;
+
 namespace {
 
 using testing::exists;
@@ -197,4 +200,4 @@ TEST_F(IntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::files

@@ -11,7 +11,13 @@
 #include "fuzz/fuzz_support.hpp"
 #include "support/file_formats.hpp"
 
+using mirdan::base::EndOfInput;
+using mirdan::base::FileName;
+using mirdan::base::ProgramExit;
+using mirdan::terminal::InputMode;
+
 using namespace mirdan;
+using namespace mirdan::command_loop;
 
 namespace {
 

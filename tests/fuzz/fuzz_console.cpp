@@ -4,6 +4,8 @@
 
 namespace mirdan::fuzz {
 
+using terminal::InputMode;
+
 std::size_t FuzzConsole::fill_input(unsigned char* buf, std::size_t capacity, InputMode) {
     std::size_t n = input_.size() < capacity ? input_.size() : capacity;
     std::memcpy(buf, input_.data(), n);

@@ -10,13 +10,13 @@
 
 namespace mirdan::fuzz {
 
-class FuzzConsole : public ByteConsole {
+class FuzzConsole : public terminal::ByteConsole {
 public:
     explicit FuzzConsole(std::string_view input) : input_(input) {}
     std::string output;
 
 protected:
-    std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
+    std::size_t fill_input(unsigned char* buf, std::size_t capacity, terminal::InputMode mode) override;
     void write_output(std::string_view bytes) override;
     void pause_device() override {}
 

@@ -10,6 +10,10 @@
 #include "index/scan.hpp"
 #include "index/signature.hpp"
 
+using mirdan::files::File;
+using mirdan::files::FileKind;
+using mirdan::files::FileMode;
+
 using namespace mirdan;
 
 namespace {

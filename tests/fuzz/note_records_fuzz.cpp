@@ -4,6 +4,10 @@
 #include "fuzz/fuzz_support.hpp"
 #include "review/note_records.hpp"
 
+using mirdan::files::File;
+using mirdan::files::FileKind;
+using mirdan::files::FileMode;
+
 using namespace mirdan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

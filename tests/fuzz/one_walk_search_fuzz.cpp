@@ -13,6 +13,9 @@
 #include "search/design_order_search.hpp"
 #include "search/word_search.hpp"
 
+using mirdan::base::EndOfInput;
+using mirdan::base::ProgramExit;
+
 using namespace mirdan;
 namespace fs = std::filesystem;
 

@@ -7,6 +7,10 @@
 #include "index/index_writer.hpp"
 #include "index/text_classifier.hpp"
 
+using mirdan::files::File;
+using mirdan::files::FileKind;
+using mirdan::files::FileMode;
+
 using namespace mirdan;
 
 namespace {

@@ -7,6 +7,10 @@
 #include "files/file.hpp"
 #include "fuzz/fuzz_support.hpp"
 
+using mirdan::files::File;
+using mirdan::files::FileKind;
+using mirdan::files::FileMode;
+
 using namespace mirdan;
 
 namespace {

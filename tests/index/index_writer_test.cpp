@@ -11,6 +11,12 @@
 #include "support/write_faults.hpp"
 
 namespace mirdan::index {
+
+using files::AtomicFile;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using mirdan::testing::bytes;

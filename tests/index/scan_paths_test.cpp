@@ -16,6 +16,11 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using mirdan::testing::write_file;

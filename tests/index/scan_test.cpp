@@ -12,6 +12,11 @@
 #include "support/write_faults.hpp"
 
 namespace mirdan::index {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using mirdan::testing::bytes;

@@ -16,6 +16,11 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 std::vector<ClassifierKind> kinds() {

@@ -14,6 +14,9 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::os_services {
+
+using base::EndOfInput;
+
 namespace {
 
 using testing::exists;

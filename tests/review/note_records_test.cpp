@@ -8,6 +8,11 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::review {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using mirdan::testing::write_file;

@@ -13,6 +13,13 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::review {
+
+using base::EndOfInput;
+using base::ProgramExit;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using namespace fixtures;

@@ -37,11 +37,11 @@ inline const std::string kExampleTable =
     group(G + "LATE, " + Y + "STAY, " + B + "WORK, " + M + "DONE, ", "SPECIFICS.........004");
 
 // Writes text to a file, reopens it and displays it from position into buffer.
-inline int display_text(Console& console, const std::string& text, std::int32_t position,
+inline int display_text(terminal::Console& console, const std::string& text, std::int32_t position,
                         ReviewBuffer& buffer) {
     mirdan::testing::write_file("SENTENCE.TXT", text);
-    File file;
-    EXPECT_TRUE(file.open("SENTENCE.TXT", FileMode::read, FileKind::text));
+    files::File file;
+    EXPECT_TRUE(file.open("SENTENCE.TXT", files::FileMode::read, files::FileKind::text));
     return display_sentence(console, file, position, buffer);
 }
 

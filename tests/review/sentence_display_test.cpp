@@ -10,6 +10,11 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::review {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+
 namespace {
 
 using fixtures::display_text;

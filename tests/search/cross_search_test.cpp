@@ -11,6 +11,9 @@
 #include "search_fixture.hpp"
 
 namespace mirdan::search {
+
+using base::ProgramExit;
+
 namespace {
 
 using testing::ScriptedConsole;

@@ -19,6 +19,12 @@
 
 namespace mirdan::search::design_order {
 
+using base::ExitStatus;
+using base::FileName;
+using base::format_to;
+using files::File;
+using terminal::Console;
+
 namespace {
 
 // One pass: one word in one listed file. Returns true after an abort.

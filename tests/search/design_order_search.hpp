@@ -9,7 +9,7 @@
 
 namespace mirdan::search::design_order {
 
-void word_search(Console& console, SearchState& state, const index::SignatureMap& associations);
-void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations);
+void word_search(terminal::Console& console, SearchState& state, const index::SignatureMap& associations);
+void cross_search(terminal::Console& console, SearchState& state, const index::SignatureMap& associations);
 
 }  // namespace mirdan::search::design_order

@@ -13,6 +13,12 @@
 #include "support/test_support.hpp"
 
 namespace mirdan::search {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using files::remove_file;
+
 namespace {
 
 using testing::ScriptedConsole;

@@ -15,6 +15,11 @@
 #include "search_fixture.hpp"
 
 namespace mirdan::search {
+
+using base::EndOfInput;
+using base::ProgramExit;
+using terminal::Console;
+
 namespace {
 
 namespace fs = std::filesystem;

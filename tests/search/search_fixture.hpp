@@ -40,7 +40,7 @@ inline const std::string kCrossScan = "\n\n";
 inline const std::string kEndShown = "\x1b[37m\x1b[35m";
 
 inline std::string shown(std::string_view name, unsigned long position, std::string_view sentence) {
-    return format("\nin file %.*s at position %lx\n\x1b[37m", static_cast<int>(name.size()),
+    return base::format("\nin file %.*s at position %lx\n\x1b[37m", static_cast<int>(name.size()),
                   name.data(), position) +
            std::string(sentence) + "\x1b[35m";
 }

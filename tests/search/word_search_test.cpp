@@ -9,6 +9,10 @@
 #include "search_fixture.hpp"
 
 namespace mirdan::search {
+
+using base::ProgramExit;
+using terminal::InputMode;
+
 namespace {
 
 using testing::ScriptedConsole;

@@ -12,6 +12,9 @@
 #include "support/write_faults.hpp"
 
 namespace mirdan::search {
+
+using base::ProgramExit;
+
 namespace {
 
 using testing::ScriptedConsole;

@@ -4,6 +4,8 @@
 
 namespace mirdan::testing {
 
+using terminal::InputMode;
+
 std::size_t ScriptedConsole::fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) {
     // A key read takes one byte, as from a terminal; a line read up to its line feed.
     std::size_t left = input_.size() - input_pos_;

@@ -8,7 +8,7 @@
 
 namespace mirdan::testing {
 
-class ScriptedConsole : public ByteConsole {
+class ScriptedConsole : public terminal::ByteConsole {
 public:
     explicit ScriptedConsole(std::string input = {}) : input_(std::move(input)) {}
 
@@ -29,7 +29,7 @@ public:
     std::size_t unread() const { return input_.size() - input_pos_; }
 
 protected:
-    std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
+    std::size_t fill_input(unsigned char* buf, std::size_t capacity, terminal::InputMode mode) override;
     void write_output(std::string_view bytes) override { recorded_.append(bytes); }
     void pause_device() override { ++pauses_; }
 

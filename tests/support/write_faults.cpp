@@ -7,6 +7,8 @@
 #include "base/program_exit.hpp"
 #include "files/file_writes.hpp"
 
+using mirdan::files::write_all;
+
 namespace mirdan {
 
 namespace {
@@ -24,7 +26,7 @@ WriteFault& write_fault() {
 }  // namespace
 
 // As write_all; a fault armed for this name cuts the write short.
-bool write_to(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
+bool files::write_to(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
     WriteFault& fault = write_fault();
     if (fault.budget >= 0 && name.find(fault.fragment) != std::string::npos) {
         std::size_t allowed = static_cast<std::size_t>(fault.budget);
@@ -33,7 +35,7 @@ bool write_to(int fd, const std::string& name, const unsigned char* data, std::s
             if (fault.signal != 0) {
                 int signal = fault.signal;
                 fault = WriteFault();
-                throw ProgramExit::from_signal(signal);
+                throw base::ProgramExit::from_signal(signal);
             }
             fault.budget = 0;
             errno = ENOSPC;

@@ -8,7 +8,7 @@
 #include "support/test_support.hpp"
 #include "system/start_up.hpp"
 
-namespace mirdan {
+namespace mirdan::system {
 namespace {
 
 class FolderLockTest : public testing::TempDirTest {};
@@ -31,4 +31,4 @@ TEST_F(FolderLockTest, OneFolderLockAtATime) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::system

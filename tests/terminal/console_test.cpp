@@ -5,7 +5,10 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
+
+using base::EndOfInput;
+
 namespace {
 
 using testing::ScriptedConsole;
@@ -96,4 +99,4 @@ TEST(Console, PausesAreCountedAndFlushOutput) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::terminal

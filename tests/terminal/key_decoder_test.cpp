@@ -9,7 +9,7 @@
 #include "terminal/key_decoder.hpp"
 #include "terminal/line_editor.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 namespace {
 
 using testing::visible;
@@ -194,4 +194,4 @@ TEST(LineEditor, EndOfInput) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::terminal

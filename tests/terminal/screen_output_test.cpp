@@ -7,7 +7,7 @@
 #include "support/test_support.hpp"
 #include "terminal/screen_output.hpp"
 
-namespace mirdan {
+namespace mirdan::terminal {
 namespace {
 
 ScreenRules rules(bool colours, bool escapes, bool home) {
@@ -67,4 +67,4 @@ TEST(RecentLines, ThePromptIsTheLastLineWithTextAndTheLineAfterIt) {
 }
 
 }  // namespace
-}  // namespace mirdan
+}  // namespace mirdan::terminal
