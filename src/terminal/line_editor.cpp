@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "terminal/file_name_completion.hpp"
+
 namespace mirdan::terminal {
 
 namespace {
@@ -15,16 +17,6 @@ constexpr unsigned char kCtrlA = 0x01, kCtrlB = 0x02, kCtrlE = 0x05, kCtrlF = 0x
                         kCtrlW = 0x17, kDel = 0x7F;
 
 bool is_blank(const std::string& cell) { return cell == " " || cell == "\t"; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// File names compare as the system's names do: without regard to case.
-bool starts_with_folded(const std::string& name, const std::string& prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(name[i]) != lower(prefix[i])) return false;
-    return true;
-}
 
 std::vector<std::string> cells_of(const std::string& text) {
     std::vector<std::string> cells;
@@ -119,21 +111,11 @@ void LineEditor::complete(bool list_choices) {
     std::string dir = slash == std::string::npos ? "" : word.substr(0, slash + 1);
     std::string prefix = slash == std::string::npos ? word : word.substr(slash + 1);
 
-    std::vector<std::string> matches;
-    for (const std::string& name : host_.directory_names(dir.empty() ? "." : dir)) {
-        if (name == "./" || name == "../") continue;
-        if (name[0] == '.' && (prefix.empty() || prefix[0] != '.')) continue;
-        if (starts_with_folded(name, prefix)) matches.push_back(name);
-    }
+    FileNameCompletion found =
+        complete_file_name(prefix, host_.directory_names(dir.empty() ? "." : dir));
+    const std::vector<std::string>& matches = found.choices;
     if (matches.empty()) return;
-    std::sort(matches.begin(), matches.end());
-    std::size_t common = matches[0].size();
-    for (const std::string& m : matches) {
-        std::size_t i = 0;
-        while (i < common && i < m.size() && lower(m[i]) == lower(matches[0][i])) ++i;
-        common = i;
-    }
-    if (matches.size() > 1 && common <= prefix.size()) {
+    if (matches.size() > 1 && found.common <= prefix.size()) {
         if (!list_choices) return;
         std::string list = "\n";
         for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + matches[i];
@@ -143,7 +125,7 @@ void LineEditor::complete(bool list_choices) {
         redraw();
         return;
     }
-    std::string done = dir + matches[0].substr(0, common);
+    std::string done = dir + found.completed();
     Cells next(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(start));
     Cells added = cells_of(done);
     next.insert(next.end(), added.begin(), added.end());
