@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -67,7 +68,10 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
     if (!input.empty()) {
-        EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        // A program that ends without reading (--help, --version) may be gone before the write.
+        ssize_t written = write(in[1], input.data(), input.size());
+        EXPECT_TRUE(written == static_cast<ssize_t>(input.size()) || (written < 0 && errno == EPIPE))
+            << "writing the input: " << written;
     }
     close(in[1]);
     ProgramRun run;
