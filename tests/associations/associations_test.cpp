@@ -154,7 +154,7 @@ TEST_F(AssociationsTest, IndexThatCannotBeCreated) {
 }
 
 TEST_F(AssociationsTest, IndexThatCannotBeWrittenIsNotUnderstood) {
-    fault::fail_writes_after("pets.HSH", 3);
+    fault::FailingWrites failing("pets.HSH", 3);
     ScriptedConsole console("=pets.txt\nr");
     associations_command(console, state);
     EXPECT_BYTES(std::string(kMenu) + "=" + kPrompt + "unable to write pets.HSH\n" + kNotUnderstood,

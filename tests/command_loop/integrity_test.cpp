@@ -141,11 +141,12 @@ TEST_F(IntegrityTest, AFifoWhereAnIndexBelongsEndsTheSearch) {
 // search builds it and finds every sentence; a half index was trusted for good.
 TEST_F(IntegrityTest, AnIndexBuildStoppedHalfWayLeavesNoIndex) {
     write_file("A.TXT", kText);
-    fault::end_program_after("A.HSH", 10, SIGKILL);
-    EXPECT_EQ(run("awcat\nfA.TXT\ng").status, 128 + SIGKILL);
-    EXPECT_FALSE(exists("A.HSH"));
-    EXPECT_FALSE(exists("A.HSH.partial"));
-    fault::clear();
+    {
+        fault::ProgramEndAtWrite killed("A.HSH", 10, SIGKILL);
+        EXPECT_EQ(run("awcat\nfA.TXT\ng").status, 128 + SIGKILL);
+        EXPECT_FALSE(exists("A.HSH"));
+        EXPECT_FALSE(exists("A.HSH.partial"));
+    }
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
 }
@@ -235,9 +236,10 @@ TEST_F(IntegrityTest, CrossAndAssociationIndexesOlderThanTheirTextsAreRebuilt) {
 // end the reading at the torn one.
 TEST_F(IntegrityTest, ATornNoteRecordIsCutBeforeTheNextSearchAppends) {
     write_file("A.TXT", kText);
-    fault::fail_writes_after("$AVE-1T.---", 20);
-    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
-    fault::clear();
+    {
+        fault::FailingWrites disk_full("$AVE-1T.---", 20);
+        EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    }
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT", read_file("$AVE-1T.---"));
     EXPECT_EQ(run("awdog\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT c a3 \r\n", read_file("$AVE-1T.---"));

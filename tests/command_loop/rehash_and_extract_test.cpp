@@ -77,7 +77,7 @@ TEST_F(HashCommandTest, WriteFaultMidIndexLeavesNoIndex) {
     for (int i = 0; i < 30000; ++i) text += "Cats run fast. ";
     write_file("BIG.TXT", text);
     write_file("BIG.HSH", "old");
-    mirdan::fault::fail_writes_after("BIG.HSH", 70000);
+    mirdan::fault::FailingWrites failing("BIG.HSH", 70000);
     ScriptedConsole console;
     EXPECT_FALSE(rehash_text_file(console, "BIG.TXT"));
     EXPECT_FALSE(exists("BIG.HSH"));

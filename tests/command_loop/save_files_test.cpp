@@ -131,7 +131,7 @@ TEST_F(ArchiveTest, SaveFileThatCannotBeCreated) {
 
 TEST_F(ArchiveTest, WriteErrorIsReportedInsteadOfDone) {
     write_file("LOOK.AT", std::string(100, 'x') + ".\r\n");
-    fault::fail_writes_after("$AVE-1T", 10);
+    fault::FailingWrites failing("$AVE-1T", 10);
     EXPECT_FALSE(archive_result(console, state));
     EXPECT_BYTES("archive failed: save file not written in full\n", console.output());
     EXPECT_EQ(console.pauses(), 1);

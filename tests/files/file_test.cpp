@@ -244,7 +244,7 @@ TEST_F(FileTest, RenameNeverDestroysAFile) {
 }
 
 TEST_F(FileTest, AnInjectedWriteFaultIsReportedByCloseAndFailed) {
-    fault::fail_writes_after("victim", 10);
+    fault::FailingWrites failing("victim", 10);
     File f;
     ASSERT_TRUE(f.open("victim.txt", FileMode::write, FileKind::binary));
     f.write(std::string(100, 'a'));

@@ -172,7 +172,7 @@ TEST_F(IntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
 
 TEST_F(IntegrityTest, AFailedWriteCommitsNothing) {
     write_file("BEES.HSH", "old index");
-    fault::fail_writes_after("BEES", 3);
+    fault::FailingWrites failing("BEES", 3);
     AtomicFile index;
     ASSERT_TRUE(index.open("BEES.HSH", FileKind::binary));
     index.file().write("new index");
@@ -184,7 +184,7 @@ TEST_F(IntegrityTest, AFailedWriteCommitsNothing) {
 // The hook that stands for a signal taken in the middle of a write: the write throws the
 // program's end, and the unwinding removes the temporary.
 TEST_F(IntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
-    fault::end_program_after("BEES", 5, SIGTERM);
+    fault::ProgramEndAtWrite ending("BEES", 5, SIGTERM);
     int status = 0;
     try {
         AtomicFile index;

@@ -176,13 +176,12 @@ TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {
     std::string large;
     for (int i = 0; i < 40000; ++i) large += "Cats run fast. ";
     for (const std::string* text : {&small, &large}) {
-        mirdan::fault::fail_writes_after("T.HSH", 7);
+        mirdan::fault::FailingWrites failing("T.HSH", 7);
         BuildNotes notes;
         File index = index_text(notes, *text);
         EXPECT_FALSE(index.is_open());
         EXPECT_FALSE(mirdan::testing::exists("T.HSH"));
         EXPECT_EQ(notes.text, "unable to write T.HSH\n");
-        mirdan::fault::clear();
     }
 }
 

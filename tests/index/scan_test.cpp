@@ -224,10 +224,11 @@ TEST_F(ResultsIndexTest, AResultsIndexIsWrittenWholeOrNotAtAll) {
     write_file("$T-E-M-P.HSH", bytes("4273 00 ffffffff"));   // of the search before
     set_signature_bit(signatures, 0x42, 0x73);
     set_signature_bit(signatures, 0x5a, 0x45);
-    mirdan::fault::fail_writes_after("$T-E-M-P.HSH", 3);
-    EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
-              ResultsIndexOutcome::write_failed);
-    mirdan::fault::clear();
+    {
+        mirdan::fault::FailingWrites failing("$T-E-M-P.HSH", 3);
+        EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
+                  ResultsIndexOutcome::write_failed);
+    }
     EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH"));
     EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
     EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),

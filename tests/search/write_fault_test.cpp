@@ -73,13 +73,14 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
         write_file("LOOK.AT", "previous\r\n");
         write_file("$T-E-M-P.HSH", "old");
         std::remove("$AVE-1T.---");
-        fault::fail_writes_after(c.fragment, c.budget);
         state_.words[0].assign("cat");
         state_.word_count = 1;
 
         ScriptedConsole console;
-        word_search(console, state_, associations_);
-        fault::clear();
+        {
+            fault::FailingWrites failing(c.fragment, c.budget);
+            word_search(console, state_, associations_);
+        }
 
         EXPECT_BYTES(pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") +
                          kWordScan + shown("A.TXT", 0x17, " The cat ate fish.") + kWordScan +
@@ -110,11 +111,11 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
         std::remove("$AVE-1T.---");
         write_file("X.TXT", "A dog ran.");   // the cross signatures DOG and RAN
         state_.known.clear();
-        fault::fail_writes_after(c.fragment, c.budget);
-
         ScriptedConsole console("X.TXT\n");
-        cross_search(console, state_, associations_);
-        fault::clear();
+        {
+            fault::FailingWrites failing(c.fragment, c.budget);
+            cross_search(console, state_, associations_);
+        }
 
         EXPECT_BYTES("\nenter crossfile name\n*" + kCrossScan + shown("A.TXT", 0xc, " A dog ran.") +
                          kCrossScan + kEndShown + "*" + kCrossScan + "known(1)" + kCrossScan +
@@ -130,15 +131,14 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
 TEST_F(SearchWriteFault, SentenceIndexThatCannotBeWrittenEndsTheSearchInOneLine) {
     state_.words[0].assign("cat");
     state_.word_count = 1;
-    fault::fail_writes_after("A.HSH", 6);
     ScriptedConsole console;
     try {
+        fault::FailingWrites failing("A.HSH", 6);
         word_search(console, state_, associations_);
         ADD_FAILURE() << "the search went on";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.status(), -2);
     }
-    fault::clear();
     EXPECT_BYTES(pass("A.TXT", "cat") + "unable to write A.HSH\n", console.output());
     EXPECT_FALSE(exists("A.HSH"));
 }
