@@ -30,11 +30,11 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-class IntegrityTest : public testing::TempDirTest {};
+class FileIntegrityTest : public testing::TempDirTest {};
 
 // Each kind of file that is not a regular one is refused for reading at once, in every kind
 // and under a name matched in another case; a FIFO without a writer would block a plain open().
-TEST_F(IntegrityTest, OnlyRegularFilesOpenForReading) {
+TEST_F(FileIntegrityTest, OnlyRegularFilesOpenForReading) {
     ASSERT_EQ(::mkfifo("PIPE.TXT", 0644), 0);
     ASSERT_EQ(::mkdir("DIR.TXT", 0755), 0);
     int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -58,7 +58,7 @@ TEST_F(IntegrityTest, OnlyRegularFilesOpenForReading) {
 }
 
 // Opening a FIFO for writing never waits for a reader either.
-TEST_F(IntegrityTest, AFifoWithoutAReaderDoesNotOpenForWriting) {
+TEST_F(FileIntegrityTest, AFifoWithoutAReaderDoesNotOpenForWriting) {
     ASSERT_EQ(::mkfifo("PIPE.TXT", 0644), 0);
     for (FileMode mode : {FileMode::write, FileMode::append}) {
         File f;
@@ -68,7 +68,7 @@ TEST_F(IntegrityTest, AFifoWithoutAReaderDoesNotOpenForWriting) {
 
 // Two appenders of one file (two copies of the program once did this to the note file): each
 // record lands after the other's, none overwrites another.
-TEST_F(IntegrityTest, AppendsLandAtTheEndWhoeverAppendedMeanwhile) {
+TEST_F(FileIntegrityTest, AppendsLandAtTheEndWhoeverAppendedMeanwhile) {
     write_file("NOTES", "old\r\n");
     File first, second;
     ASSERT_TRUE(first.open("NOTES", FileMode::append, FileKind::text));
@@ -83,7 +83,7 @@ TEST_F(IntegrityTest, AppendsLandAtTheEndWhoeverAppendedMeanwhile) {
     EXPECT_BYTES("old\r\none\r\ntwo\r\nthree\r\n", read_file("NOTES"));
 }
 
-TEST_F(IntegrityTest, SizeTimeAndIdentityAsOpened) {
+TEST_F(FileIntegrityTest, SizeTimeAndIdentityAsOpened) {
     write_file("A.TXT", "twelve bytes");
     ASSERT_EQ(::link("A.TXT", "B.TXT"), 0);
     write_file("C.TXT", "other");
@@ -122,7 +122,7 @@ const TornCase kTornCases[] = {
      std::string(10000, 'x') + "\n"},
 };
 
-TEST_F(IntegrityTest, TornLastLinesAreFoundAndCut) {
+TEST_F(FileIntegrityTest, TornLastLinesAreFoundAndCut) {
     for (const TornCase& c : kTornCases) {
         write_file("notes", c.before);
         EXPECT_EQ(ends_in_line_end("NOTES"), c.ends_in_line_end) << c.name;
@@ -134,7 +134,7 @@ TEST_F(IntegrityTest, TornLastLinesAreFoundAndCut) {
     EXPECT_FALSE(exists("missing"));
 }
 
-TEST_F(IntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
+TEST_F(FileIntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
     write_file("bees.hsh", "old index");
     {
         AtomicFile index;
@@ -159,7 +159,7 @@ TEST_F(IntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
     EXPECT_FALSE(exists("BEES.HSH.partial"));
 }
 
-TEST_F(IntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
+TEST_F(FileIntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
     write_file("bees.hsh.PARTIAL", "half of an index");
     AtomicFile index;
     ASSERT_TRUE(index.open("BEES.HSH", FileKind::binary));
@@ -170,7 +170,7 @@ TEST_F(IntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(IntegrityTest, AFailedWriteCommitsNothing) {
+TEST_F(FileIntegrityTest, AFailedWriteCommitsNothing) {
     write_file("BEES.HSH", "old index");
     fault::FailingWrites failing("BEES", 3);
     AtomicFile index;
@@ -183,7 +183,7 @@ TEST_F(IntegrityTest, AFailedWriteCommitsNothing) {
 
 // The hook that stands for a signal taken in the middle of a write: the write throws the
 // program's end, and the unwinding removes the temporary.
-TEST_F(IntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
+TEST_F(FileIntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
     fault::ProgramEndAtWrite ending("BEES", 5, SIGTERM);
     int status = 0;
     try {
