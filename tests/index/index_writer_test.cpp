@@ -148,15 +148,26 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
     }
 }
 
-TEST_F(IndexWriterTest, LongWordMatchesTheSearchSideSignature) {
-    char word[] = "abcdefghijklmnopqrstuvwxyzabcdefghij";   // 36 letters
-    BuildNotes notes;
-    unsigned char sig = search_word_signature(word).byte;
-    File index = index_text(notes, std::string(word) + ".");
-    ASSERT_TRUE(index.is_open());
-    std::string expected = bytes("00 00000000 41") + std::string(1, static_cast<char>(sig)) +
-                           bytes("00 25000000 00 ffffffff");
-    EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
+// The worked words, as the writer signs them: the same bytes as the search side gives them
+// (tests/index/signature_test.cpp). A word longer than the 28 letters the writer keeps counts
+// all its letters; DON'T is the two words DON and T.
+TEST_F(IndexWriterTest, TheWorkedWordsGetTheirWorkedSignatures) {
+    struct Case { const char* text; std::string index; };
+    const Case cases[] = {
+        {"bat DOG sentence Zebra.", bytes("00 00000000 4273 44a3 5358 5a45 00 17000000 00 ffffffff")},
+        {"abcdefghijklmnop abcdefghijklmnopq internationalization.",
+         bytes("00 00000000 4190 4191 4974 00 38000000 00 ffffffff")},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghij.",   // 36 letters: 0x24 | (2710 AND 15) << 4
+         bytes("00 00000000 4164 00 25000000 00 ffffffff")},
+        {"don't the don.", bytes("00 00000000 4413 5441 4413 00 0e000000 00 ffffffff")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BuildNotes notes;
+        File index = index_text(notes, c.text);
+        ASSERT_TRUE(index.is_open());
+        EXPECT_BYTES(c.index, mirdan::testing::read_file("T.HSH"));
+    }
 }
 
 TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreNotIndexed) {

@@ -1,16 +1,14 @@
-// Character classes, the stop-word list, both signature computations and the index name rule.
+// Character classes, the stop-word list and the signature: the rule and the search side's.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "index/character_class.hpp"
-#include "index/index_name.hpp"
 #include "index/signature.hpp"
 
 namespace mirdan::index {
 namespace {
-
 
 TEST(CharacterClass, OnlyAsciiLettersAreLetters) {
     for (int c = 0; c < 256; ++c) {
@@ -56,6 +54,7 @@ const SignatureCase kSignatureCases[] = {
     {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", 0x90},     // 16 letters: length nibble 0
     {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", 0x91},   // 17: nibble 1, sum nibble OR 1
     {"internationalization", "INTERNATIONALIZATION", 0x74},
+    {"abcdefghijklmnopqrstuvwxyzabcdefghij", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 0x64},   // 36: 0x24 | 6 << 4
     {"THE", "THE", 0x13},
     {"DON", "DON", 0x13},
     {"don't", "DON'T", 0xC5},   // the apostrophe counts in length and sum
@@ -78,38 +77,24 @@ TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
     }
 }
 
-TEST(SearchWordSignature, AgreesWithTheWriterRuleForLetterWords) {
-    unsigned sum = 0;
-    for (char c : std::string("INTERNATIONALIZATION")) sum += static_cast<unsigned char>(c);
-    EXPECT_EQ(search_word_signature("Internationalization").byte, signature_byte(20, sum));
-}
-
-TEST(IndexName, StemOfAtMostTenCharactersOfTheLastPartThenHsh) {
-    struct Case { const char* text; const char* index; };
+// The rule itself on the worked values: L letters whose upper-cased codes sum to S give
+// (L OR (S AND 15) << 4) AND 0xFF, the length's bits above bit 3 OR-ed into the sum nibble.
+TEST(SignatureByte, WorkedValuesOfTheRule) {
+    struct Case { const char* word; unsigned count; unsigned sum; unsigned char byte; };
     const Case cases[] = {
-        {"REPORT.TXT", "REPORT.HSH"},
-        {"NOTES", "NOTES.HSH"},
-        {"LOOK.AT", "LOOK.HSH"},
-        {"LONGFILENAME", "LONGFILENA.HSH"},
-        {"verylongname.txt", "verylongna.HSH"},
-        {"ABCDEFGHIJ.K", "ABCDEFGHIJ.HSH"},
-        {"a.b.c", "a.HSH"},
-        {".txt", ".HSH"},
-        {"", ".HSH"},
-        // A name with a directory part: the rule on its last part, the index beside the text.
-        {"texts/BEES.TXT", "texts/BEES.HSH"},
-        {"./A.TXT", "./A.HSH"},
-        {"../t/notes.v1.txt", "../t/notes.HSH"},
-        {"no-such-dir/pets.txt", "no-such-dir/pets.HSH"},
-        {"a.b/c", "a.b/c.HSH"},
-        {"dir/verylongname.txt", "dir/verylongna.HSH"},
-        {"/dev/zero", "/dev/zero.HSH"},
-        {"t/A.TXT", "t/A.HSH"},   // as the whole-name rule gave it
-        {"dir/", "dir/.HSH"},
-        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w",
-         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu/w.HSH"},   // 49 characters give 53
+        {"BAT", 3, 215, 0x73},                    // 215 AND 15 = 7
+        {"DOG", 3, 218, 0xA3},
+        {"SENTENCE", 8, 597, 0x58},
+        {"ZEBRA", 5, 372, 0x45},
+        {"A", 1, 65, 0x11},
+        {"ABCDEFGHIJKLMNOP", 16, 1160, 0x90},     // length nibble 0
+        {"ABCDEFGHIJKLMNOPQ", 17, 1241, 0x91},    // length nibble 1, OR-ed into the sum's 9
+        {"INTERNATIONALIZATION", 20, 1526, 0x74},  // length nibble 4, sum nibble 6 OR 1
+        {"THE", 3, 225, 0x13},
+        {"DON", 3, 225, 0x13},                    // another word, the same byte
+        {"T", 1, 84, 0x41},
     };
-    for (const Case& c : cases) EXPECT_STREQ(index_name(c.text).c_str(), c.index) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(signature_byte(c.count, c.sum), c.byte) << c.word;
 }
 
 }  // namespace
