@@ -257,16 +257,28 @@ TEST_F(ProgramTest, InATerminalAKeyActsWithoutEnterAndModesComeBack) {
     EXPECT_TRUE(pty.modes_restored());
 }
 
-TEST_F(ProgramTest, SignalsEndTheProgramAndGiveTheTerminalBack) {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        Terminal pty(dir());
-        ASSERT_TRUE(pty.wait_for(kMenuEnd));
-        ASSERT_TRUE(pty.reaches_key_mode());
-        kill(pty.program(), sig);
-        EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
-        EXPECT_TRUE(pty.modes_restored()) << sig;
-    }
+class SignalsEndTheProgramAndGiveTheTerminalBack : public ProgramTest,
+                                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalsEndTheProgramAndGiveTheTerminalBack, Row) {
+    const int sig = GetParam();
+    Terminal pty(dir());
+    ASSERT_TRUE(pty.wait_for(kMenuEnd));
+    ASSERT_TRUE(pty.reaches_key_mode());
+    kill(pty.program(), sig);
+    EXPECT_EQ(pty.wait_exit(), 128 + sig) << sig;
+    EXPECT_TRUE(pty.modes_restored()) << sig;
 }
+INSTANTIATE_TEST_SUITE_P(Program, SignalsEndTheProgramAndGiveTheTerminalBack,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGTERM: return std::string("SIGTERM");
+                             case SIGINT: return std::string("SIGINT");
+                             case SIGHUP: return std::string("SIGHUP");
+                             default: return std::string("SIGQUIT");
+                             }
+                         });
 
 // One copy per folder: while one works, a second started in the same folder says so in one
 // line and ends with status 9, touching nothing; the first carries on with its files intact.

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "e2e/table_rows.hpp"
 #include "e2e/terminal_session.hpp"
 #include "support/file_formats.hpp"
 #include "support/test_support.hpp"
@@ -16,7 +17,9 @@
 namespace {
 
 using mirdan::testing::kMenuEnd;
+using mirdan::testing::operator<<;
 using mirdan::testing::read_file;
+using mirdan::testing::row_name;
 using mirdan::testing::tail;
 using mirdan::testing::Terminal;
 using mirdan::testing::visible;
@@ -24,35 +27,50 @@ using mirdan::testing::write_file;
 
 class TerminalTest : public mirdan::testing::TempDirTest {};
 
-TEST_F(TerminalTest, CtrlCAtTheMenuAndAtAPromptEndsWithStatus130) {
-    for (const char* before : {"", "w", "n"}) {
-        Terminal term(dir());
-        ASSERT_TRUE(term.wait_for(kMenuEnd)) << visible(term.screen());
-        if (*before) {
-            term.type(before);
-            ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
-            ASSERT_TRUE(term.in_key_mode()) << "the program's own mode for the whole run";
-        }
-        term.type("\x03");
-        EXPECT_EQ(term.wait_exit(), 130) << before;
-        EXPECT_TRUE(term.modes_restored()) << before;
-    }
-}
+// Where a row's key finds the program: at the main menu, or at the prompt a command key opens
+// (w a word, n a name, f a file).
+struct Place {
+    const char* name;
+    const char* before;
+};
+const Place kCtrlCPlaces[] = {{"at the menu", ""}, {"at w", "w"}, {"at n", "n"}};
+const Place kCtrlDPlaces[] = {{"at the menu", ""}, {"at w", "w"}, {"at n", "n"}, {"at f", "f"}};
 
-TEST_F(TerminalTest, CtrlDEndsInputAtAKeyATokenAndALine) {
-    for (const char* before : {"", "w", "n", "f"}) {
-        Terminal term(dir());
-        ASSERT_TRUE(term.wait_for(kMenuEnd));
-        if (*before) {
-            term.type(before);
-            ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
-        }
-        term.type("\x04");
-        EXPECT_EQ(term.wait_exit(), 0) << before;
-        EXPECT_TRUE(term.screen().ends_with("\x1b[37m\x1b[0m")) << visible(term.screen());
-        EXPECT_TRUE(term.modes_restored()) << before;
+class TerminalRow : public TerminalTest, public ::testing::WithParamInterface<Place> {};
+
+using CtrlCAtTheMenuAndAtAPromptEndsWithStatus130 = TerminalRow;
+TEST_P(CtrlCAtTheMenuAndAtAPromptEndsWithStatus130, Row) {
+    const char* before = GetParam().before;
+    Terminal term(dir());
+    ASSERT_TRUE(term.wait_for(kMenuEnd)) << visible(term.screen());
+    if (*before) {
+        term.type(before);
+        ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
+        ASSERT_TRUE(term.in_key_mode()) << "the program's own mode for the whole run";
     }
+    term.type("\x03");
+    EXPECT_EQ(term.wait_exit(), 130) << before;
+    EXPECT_TRUE(term.modes_restored()) << before;
 }
+INSTANTIATE_TEST_SUITE_P(Terminal, CtrlCAtTheMenuAndAtAPromptEndsWithStatus130,
+                         ::testing::ValuesIn(kCtrlCPlaces), row_name<Place>);
+
+using CtrlDEndsInputAtAKeyATokenAndALine = TerminalRow;
+TEST_P(CtrlDEndsInputAtAKeyATokenAndALine, Row) {
+    const char* before = GetParam().before;
+    Terminal term(dir());
+    ASSERT_TRUE(term.wait_for(kMenuEnd));
+    if (*before) {
+        term.type(before);
+        ASSERT_TRUE(term.wait_for("\r\nenter ")) << before;
+    }
+    term.type("\x04");
+    EXPECT_EQ(term.wait_exit(), 0) << before;
+    EXPECT_TRUE(term.screen().ends_with("\x1b[37m\x1b[0m")) << visible(term.screen());
+    EXPECT_TRUE(term.modes_restored()) << before;
+}
+INSTANTIATE_TEST_SUITE_P(Terminal, CtrlDEndsInputAtAKeyATokenAndALine,
+                         ::testing::ValuesIn(kCtrlDPlaces), row_name<Place>);
 
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackWhileSuspendedAndKeyModeAfterContinue) {
     Terminal term(dir());
