@@ -66,7 +66,7 @@ TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
         Signature signature = search_word_signature(c.word);
         EXPECT_EQ(signature.byte, c.sig) << c.word;
         EXPECT_EQ(signature.first, static_cast<unsigned char>(c.upper[0])) << c.word;
-        char word[32];
+        char word[64];   // room for the longest word of the table
         std::strcpy(word, c.word);
         upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
