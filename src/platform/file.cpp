@@ -292,6 +292,13 @@ bool File::sync() {
     return fd_ >= 0 && ok && ::fsync(fd_) == 0;
 }
 
+bool File::stamp(FileTime time) {
+    bool ok = flush();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
+    return fd_ >= 0 && ok && ::futimens(fd_, times) == 0;
+}
+
 bool File::same_file(const File& other) const {
     return is_open() && other.is_open() && device_ == other.device_ && inode_ == other.inode_;
 }

@@ -96,6 +96,9 @@ public:
     bool failed() const { return failed_; }
     // Flushes and has the file system put the bytes on the disk; false when either failed.
     bool sync();
+    // Flushes, then sets the file's modification time to time (nothing written after it may
+    // change it again); false when either failed.
+    bool stamp(FileTime time);
 
 private:
     friend class FileImage;   // maps the open file whole

@@ -61,8 +61,7 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
                         std::span<const unsigned char> cross, File& note, File& result,
                         index::IndexWalk& walk) {
     File text = open_listed_file(console, listed, ExitStatus::cross_listed_file_unopened);
-    index::IndexName index_name = index::index_name(listed);
-    File index = open_sentence_index(console, text, index_name.view());
+    File index = open_sentence_index(console, text, listed, state.names);
     FileImage index_image = FileImage::of(index);
     FileImage text_image;
     std::span<const unsigned char> text_bytes;

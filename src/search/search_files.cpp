@@ -2,10 +2,11 @@
 // the one report of a stream that lost writes.
 #include "search/search_files.hpp"
 
-#include "index/index_writer.hpp"
+#include "index/sentence_index.hpp"
 #include "index/results_index.hpp"
 #include "platform/failure_report.hpp"
 #include "platform/format.hpp"
+#include "platform/words.hpp"
 #include "search/search_state.hpp"
 
 namespace mirdan::search {
@@ -49,18 +50,18 @@ File open_listed_file(Console& console, std::string_view name, ExitStatus status
     return text;
 }
 
-File open_sentence_index(Console& console, File& text, std::string_view index_name) {
-    File index;
-    if (index.open(index_name, FileMode::read, FileKind::binary) && !index::is_stale(index, text)) {
-        return index;
-    }
-    index.close();
-    AtomicFile created;
-    if (!created.open(index_name, FileKind::binary)) {
-        unable_to_open(console, index_name, ExitStatus::index_uncreatable);
-    }
-    index::IndexBuild build = index::index_text_file(text, created, index_name);
-    console.write(index::build_notes(build, text.name(), index_name));
+File open_sentence_index(Console& console, File& text, std::string_view text_name,
+                         const SearchFileNames& names) {
+    // The result text's index is removed and built afresh for every search; LOOK.LAS shares
+    // its name by design.
+    index::SentenceIndex sentence_index(text_name, same_in_any_case(text_name, names.result_text.view())
+                                                       ? index::Sharing::ignored
+                                                       : index::Sharing::checked);
+    std::string_view index_name = sentence_index.name().view();
+    if (File stored = sentence_index.stored(text); stored.is_open()) return stored;
+    if (!sentence_index.create()) unable_to_open(console, index_name, ExitStatus::index_uncreatable);
+    index::IndexBuild build = sentence_index.build(text);
+    console.write(sentence_index.notes(build));
     // An index that could not be written (a full disk) or reopened cannot be searched:
     // going on without it would quietly find nothing. A failed write has been said in its
     // one line; a written index that will not open again is reported here.

@@ -11,6 +11,8 @@
 
 namespace mirdan::search {
 
+struct SearchFileNames;
+
 // Writes "unable to open %s" with name (no line feed) and ends the program with status.
 [[noreturn]] void unable_to_open(Console& console, std::string_view name, ExitStatus status);
 
@@ -24,10 +26,12 @@ File open_note_stream(Console& console, std::string_view name);
 // Opens name for reading in text mode, or ends the program through unable_to_open.
 File open_listed_file(Console& console, std::string_view name, ExitStatus status);
 
-// The sentence index named index_name, open for binary reading at its start. A missing index
-// is built from text (open for reading at its start; left at its end). When it can be neither
-// opened nor built, the program ends with status -2.
-File open_sentence_index(Console& console, File& text, std::string_view index_name);
+// The sentence index of text (named text_name, open for reading), open for binary reading at
+// its start: the stored one when it was built from this text as it is now, else one built
+// afresh (the text is left where the build stopped). When it can be neither opened nor built,
+// the program ends with status -2.
+File open_sentence_index(Console& console, File& text, std::string_view text_name,
+                         const SearchFileNames& names);
 
 // Closes a result or note stream. When any write to it failed (a full disk), writes
 // "unable to write %s: results not complete\n" with name and pauses once, so that the user

@@ -62,8 +62,14 @@ bool name_cross_file(Console& console, SearchFileNames& names) {
     if (!read_answer(console, names)) return false;
     for (;;) {
         File probe;
-        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
-        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        if (!probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) {
+            print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        } else if (index::is_own_index_name(names.cross_file.view())) {
+            // Its index would be built over it.
+            console.write(index::own_index_name_note(names.cross_file.view()));
+        } else {
+            break;
+        }
         if (!read_answer(console, names)) return false;
     }
     names.cross_index.assign(index::index_name(names.cross_file.view()).view());
@@ -81,7 +87,7 @@ File open_cross_index(Console& console, const SearchState& state) {
     }
     File cross = open_listed_file(console, state.names.cross_file.view(),
                                   ExitStatus::cross_file_unopened);
-    return open_sentence_index(console, cross, index_name);
+    return open_sentence_index(console, cross, state.names.cross_file.view(), state.names);
 }
 
 void end_cross_search(Console& console, SearchState& state, SearchStreams& streams,

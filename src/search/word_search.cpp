@@ -85,9 +85,8 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
             if (w == 0) {
                 // The first pass opens the text and its index (building a missing one); the
                 // later passes would open the same files again.
-                index::IndexName index_name = index::index_name(listed);
                 text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
-                index = open_sentence_index(console, text, index_name.view());
+                index = open_sentence_index(console, text, listed, state.names);
                 index_image = FileImage::of(index);
                 for (int v = 0; v < state.word_count; ++v) {
                     index::Signature pair = index::search_word_signature(

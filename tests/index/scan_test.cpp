@@ -223,11 +223,11 @@ TEST_F(ResultsIndexTest, AResultsIndexIsWrittenWholeOrNotAtAll) {
               ResultsIndexOutcome::write_failed);
     mirdan::fault::clear();
     EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH"));
-    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
     EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
               ResultsIndexOutcome::written);
     EXPECT_BYTES(bytes("4273 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
-    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {

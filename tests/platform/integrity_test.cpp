@@ -137,13 +137,13 @@ TEST_F(IntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
         index.file().write("new index");
         index.file().flush();
         EXPECT_BYTES("old index", read_file("bees.hsh"));   // readers see the old one meanwhile
-        EXPECT_TRUE(exists("BEES.HSH.partial"));
+        EXPECT_EQ(testing::partial_files().size(), 1u);
         ASSERT_TRUE(index.commit());
     }
     // Replaced under the name it had, in its case; nothing left beside it.
     EXPECT_BYTES("new index", read_file("bees.hsh"));
     EXPECT_FALSE(exists("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 
     {
         AtomicFile index;
@@ -151,7 +151,7 @@ TEST_F(IntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
         index.file().write("abandoned");
     }   // never committed
     EXPECT_BYTES("new index", read_file("bees.hsh"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 TEST_F(IntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
@@ -173,7 +173,7 @@ TEST_F(IntegrityTest, AFailedWriteCommitsNothing) {
     index.file().write("new index");
     EXPECT_FALSE(index.commit());
     EXPECT_BYTES("old index", read_file("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 // The hook that stands for a signal taken in the middle of a write: the write throws the
@@ -191,7 +191,7 @@ TEST_F(IntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
     }
     EXPECT_EQ(status, 128 + SIGTERM);
     EXPECT_FALSE(exists("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace
