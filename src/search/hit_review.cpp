@@ -8,6 +8,7 @@
 #include "platform/format.hpp"
 #include "platform/screen.hpp"
 #include "review/note_reviewer.hpp"
+#include "search/hit_sink.hpp"
 
 namespace mirdan::search {
 
@@ -111,6 +112,10 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     }
     result.put('\n');
     return decision;
+}
+
+Decision HitPrinter::take(const Hit& hit) {
+    return hit_review(console_, hit, state_.review_mode, state_.known, state_.sentence, note_, result_);
 }
 
 }  // namespace mirdan::search

@@ -8,11 +8,11 @@
 #include "platform/console.hpp"
 #include "platform/file.hpp"
 #include "search/known_sentences.hpp"
+#include "search/search_state.hpp"
 #include "search/sentence_reader.hpp"
 
 namespace mirdan::search {
 
-enum class ReviewMode : unsigned char { automatic = 0, manual = 1 };
 enum class Decision { none = 0, include = 1, skip = 2, abort = 3 };
 
 struct Hit {
