@@ -6,6 +6,7 @@
 #include "index/index_name.hpp"
 #include "index/sentence_index.hpp"
 #include "platform/failure_report.hpp"
+#include "platform/file_image.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace mirdan::associations {
@@ -50,12 +51,12 @@ File open_or_build_index(Console& console, std::string_view text_name) {
 }  // namespace
 
 void read_index_into_map(File& index, index::SignatureMap& map) {
-    index::IndexRecord record;
-    while (index::read_index_record(index, record) && record.kind != index::IndexRecord::Kind::end) {
+    {
+        FileImage image = FileImage::of(index);
+        index::ImageRecords records(image.bytes());
+        index::ImageRecord record;
         // A first byte with no row in the map is passed over.
-        if (record.kind == index::IndexRecord::Kind::pair) {
-            index::set_signature_bit(map, record.first, record.sig);
-        }
+        while (records.next_pair(record)) index::set_signature_bit(map, record.first, record.sig);
     }
     index.close();
 }

@@ -25,28 +25,17 @@ namespace {
 // markers are skipped; the end marker or the end of the image, inside a record too, ends them.
 class CrossSignatures {
 public:
-    explicit CrossSignatures(std::span<const unsigned char> image) : image_(image) {}
+    explicit CrossSignatures(std::span<const unsigned char> image) : records_(image) {}
 
     bool next(index::Signature& pair) {
-        const std::size_t n = image_.size();
-        for (;;) {
-            if (p_ >= n) return false;
-            if (image_[p_] == index::kMarkerByte) {
-                if (n - p_ < index::kMarkerSize) return false;
-                if (index::decode_offset(image_.data() + p_ + 1) < 0) return false;
-                p_ += index::kMarkerSize;
-                continue;
-            }
-            if (n - p_ < index::kPairSize) return false;
-            pair = {image_[p_], image_[p_ + 1]};
-            p_ += index::kPairSize;
-            return true;
-        }
+        index::ImageRecord record;
+        if (!records_.next_pair(record)) return false;
+        pair = {record.first, record.sig};
+        return true;
     }
 
 private:
-    std::span<const unsigned char> image_;
-    std::size_t p_ = 0;
+    index::ImageRecords records_;
 };
 
 bool same_pair(const index::Signature& a, const index::Signature& b) {
