@@ -33,8 +33,8 @@ bool can_be_read(std::string_view name) {
     return file.open(name, FileMode::read, FileKind::text);
 }
 
-// A text named like its own index (NOTES.HSH) is that index's name only: removing "its index"
-// would remove the text itself.
+// A text named like its own index (NOTES.HSH) has no index apart from itself: removing
+// "its index" would remove the text.
 void remove_index(std::string_view name) {
     if (index::is_own_index_name(name)) return;
     remove_file(index::index_name(name).view());
