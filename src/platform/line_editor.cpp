@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/shown_name.hpp"
+
 namespace mirdan {
 
 namespace {
@@ -110,6 +112,7 @@ void LineEditor::show_text(const std::string& line) {
 
 // Completes the blank-free word before the cursor as a file name: a unique match is put in
 // whole; several are taken as far as they agree, and listed when they agree no further.
+// Names come from the folder, so they may hold any byte.
 void LineEditor::complete(bool list_choices) {
     std::size_t start = cursor_;
     while (start > 0 && !is_blank(cells_[start - 1])) --start;
@@ -133,10 +136,18 @@ void LineEditor::complete(bool list_choices) {
         while (i < common && i < m.size() && lower(m[i]) == lower(matches[0][i])) ++i;
         common = i;
     }
-    if (matches.size() > 1 && common <= prefix.size()) {
+    // A name goes into the line only up to its first control byte: the line is echoed, and
+    // the answer is shown again later as typed, so a name holding ESC ] 2 ; would command the
+    // terminal. Such a name is listed instead, escaped. A character is never cut in two.
+    bool stopped = first_control(matches[0]) < common;
+    common = std::min(common, first_control(matches[0]));
+    while (common > prefix.size() && common < matches[0].size() &&
+           (static_cast<unsigned char>(matches[0][common]) & 0xC0) == 0x80)
+        --common;
+    if ((matches.size() > 1 || stopped) && common <= prefix.size()) {
         if (!list_choices) return;
         std::string list = "\n";
-        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + matches[i];
+        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + shown_name(matches[i]);
         list += "\n";
         host_.show(list);
         host_.show_prompt_again();

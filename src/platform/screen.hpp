@@ -1,7 +1,7 @@
 // The escape sequences the program writes, by name: the clear screen and the seven colours. The
 // commands write no other sequence, and nothing resets attributes but a colour. Only the
-// terminal console adds two, and only on a terminal: the cursor home after a clear, and the
-// reset on the way out.
+// terminal console adds three, and only on a terminal: the cursor home after a clear, the
+// terminal's own text colour in place of white, and the reset on the way out.
 #pragma once
 
 #include <string_view>
@@ -18,6 +18,9 @@ inline constexpr std::string_view cyan = "\x1b[36m";
 inline constexpr std::string_view white = "\x1b[37m";
 
 inline constexpr std::string_view home = "\x1b[H";
+// White was the text colour of the screens the program was made for; on a terminal the text
+// is in the terminal's own colour instead, readable on a light background too.
+inline constexpr std::string_view default_colour = "\x1b[39m";
 inline constexpr std::string_view reset = "\x1b[0m";
 
 }  // namespace mirdan::screen
