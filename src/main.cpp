@@ -88,9 +88,19 @@ int main(int argc, char** argv) {
     if (std::optional<int> answered = answer_command_line(argc, argv)) return *answered;
 
     mirdan::FolderLock folder;
-    if (!folder.taken()) {
+    switch (folder.state()) {
+    case mirdan::FolderLock::State::held: break;
+    case mirdan::FolderLock::State::held_elsewhere:
         std::fputs("mirdan: another MIRDAN is working in this folder\n", stderr);
         return static_cast<int>(mirdan::ExitStatus::folder_in_use);
+    case mirdan::FolderLock::State::unlockable:
+        std::fprintf(stderr, "mirdan: cannot lock this folder: it cannot be read, and its lock file %s "
+                             "cannot be made or opened\n", mirdan::kFolderLockFileName);
+        return static_cast<int>(mirdan::ExitStatus::folder_in_use);
+    case mirdan::FolderLock::State::unsupported:
+        std::fputs("mirdan: the file system of this folder has no locks: "
+                   "another MIRDAN started here would not be stopped\n", stderr);
+        break;
     }
 
     mirdan::TerminalConsole console;
