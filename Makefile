@@ -30,13 +30,15 @@ $(eval $(call configured,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRDAN_SANITIZE=address$(comma)undefined $(CMAKE_FLAGS)))
 $(eval $(call configured,build-package,-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DMIRDAN_TESTS=OFF))
 
+# The program alone; the test suite is built by make test.
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target mirdan
 
 run: build
 	cd demo && ../$(BUILD)/mirdan
 
-test: build
+test: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 ifneq ($(SANITIZE),0)
 	$(MAKE) sanitize
