@@ -43,6 +43,9 @@ public:
     virtual void discard_type_ahead() {}
     // Pushes buffered output to the screen (before a child program takes the terminal).
     virtual void flush() = 0;
+    // Whether the screen shows, in bold, the words of a hit's sentence that made the hit: a
+    // terminal does; a pipe, a file and a dumb terminal get the plain bytes.
+    virtual bool marks_words() const { return false; }
 };
 
 // How a read wants its bytes: one key without line editing, or a line with the terminal's

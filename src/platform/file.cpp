@@ -393,9 +393,10 @@ int File::get_slow() {
     return '\r';
 }
 
-std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop) {
+std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop, bool* stopped) {
     const bool text = kind_ == FileKind::text;
     std::size_t n = 0;
+    if (stopped) *stopped = false;
     while (n < max) {
         // The bytes that get() would deliver as they are: up to stop, a CR or 0x1A.
         const unsigned char* run = buf_.get() + pos_;
@@ -416,6 +417,7 @@ std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop) {
         if (n == max) break;
         // stop, a CR, 0x1A or the end of the buffer: get() applies the rules and refills.
         int c = get();
+        if (c == stop && stopped) *stopped = true;
         if (c < 0 || c == stop) break;
         dst[n++] = static_cast<char>(c);
     }

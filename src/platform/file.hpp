@@ -62,8 +62,9 @@ public:
     }
     // Reading characters as get() gives them, into dst, until stop has been read (it is
     // consumed but not stored), max characters are stored or the file ends; returns the number
-    // stored. The runs that need no text-mode rule are copied from the buffer whole.
-    std::size_t get_until(char* dst, std::size_t max, unsigned char stop);
+    // stored, and in *stopped whether stop was read. The runs that need no text-mode rule are
+    // copied from the buffer whole.
+    std::size_t get_until(char* dst, std::size_t max, unsigned char stop, bool* stopped = nullptr);
     // Reading in bulk: the bytes as stored, without the text-mode rules, in either kind (the
     // index writer applies those rules itself); returns the number of bytes read.
     std::size_t read(unsigned char* dst, std::size_t n);

@@ -28,6 +28,7 @@ public:
     // exit, and at least every 50 ms in between, so a long search shows its progress.
     void write(std::string_view bytes) override;
     void discard_type_ahead() override;
+    bool marks_words() const override { return output_is_tty_ && screen_.rules().escapes; }
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;

@@ -63,6 +63,30 @@ void write_wrapped(File& stream, std::string_view bytes) {
     wrap(bytes, [&](std::string_view run) { stream.write(run); });
 }
 
+void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks) {
+    // A word holds no space, and lines break only after a space: a marked word never spans a
+    // break, so each run is cut at the marks that fall inside it.
+    std::size_t next = 0;   // the first mark not yet written
+    wrap(bytes, [&](std::string_view run) {
+        if (run.data() < bytes.data() || run.data() >= bytes.data() + bytes.size()) {
+            console.write(run);   // the line break
+            return;
+        }
+        const std::size_t from = static_cast<std::size_t>(run.data() - bytes.data());
+        const std::size_t to = from + run.size();
+        std::size_t at = from;
+        for (; next < marks.count && marks.spans[next].start < to; ++next) {
+            const WordMarks::Span& span = marks.spans[next];
+            console.write(bytes.substr(at, span.start - at));
+            console.write(screen::bold);
+            console.write(bytes.substr(span.start, span.end - span.start));
+            console.write(screen::normal_intensity);
+            at = span.end;
+        }
+        console.write(bytes.substr(at, to - at));
+    });
+}
+
 Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
                     SentenceBuffer& sentence, File& note, File& result) {
     if (known.check(console, hit.position)) return Decision::none;
@@ -101,7 +125,13 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                        .view());
     }
     console.write(screen::white);
-    write_wrapped(console, sentence.view());
+    if (console.marks_words()) {
+        WordMarks marks;
+        mark_words(sentence.view(), sentence.ends_at_period, {hit.first, hit.signature}, marks);
+        write_wrapped(console, sentence.view(), marks);
+    } else {
+        write_wrapped(console, sentence.view());
+    }
     console.write(screen::magenta);
 
     Decision decision = Decision::include;

@@ -7,6 +7,7 @@
 
 #include "platform/console.hpp"
 #include "platform/file.hpp"
+#include "search/hit_marks.hpp"
 #include "search/known_sentences.hpp"
 #include "search/search_state.hpp"
 #include "search/sentence_reader.hpp"
@@ -24,12 +25,16 @@ struct Hit {
     // When set, the sentence is read from this image of the text instead of the stream (which
     // the note reviewer still gets).
     const std::span<const unsigned char>* image = nullptr;
+    unsigned char first = 0;        // the first letter of the pair that matched
 };
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column
 // counter starts at 0 for each call.
 void write_wrapped(Console& console, std::string_view bytes);
 void write_wrapped(File& stream, std::string_view bytes);
+// The same, with the words of marks between screen::bold and screen::normal_intensity; the
+// lines break where the plain bytes break.
+void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks);
 
 // Reviews one value. Returns Decision::none when the value was known (nothing written),
 // else the decision, after writing the reference record and the result text entry.

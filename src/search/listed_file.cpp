@@ -21,8 +21,9 @@ std::span<const unsigned char> ListedFile::text_bytes() {
     return text_bytes_;
 }
 
-Hit ListedFile::hit(std::string_view record_name, std::int32_t position, unsigned char signature) {
-    Hit hit{listed_, record_name, &text_, position, signature};
+Hit ListedFile::hit(std::string_view record_name, std::int32_t position, index::Signature pair) {
+    Hit hit{listed_, record_name, &text_, position, pair.byte};
+    hit.first = pair.first;
     text_bytes();
     if (text_from_image_ && text_image_.intact()) hit.image = &text_bytes_;
     return hit;

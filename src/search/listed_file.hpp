@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "index/signature.hpp"
 #include "platform/console.hpp"
 #include "platform/file.hpp"
 #include "platform/file_image.hpp"
@@ -33,7 +34,7 @@ public:
     // A hit of this file at position, as the sink takes it: record_name is the name written
     // into the reference record. Once a read has met the text cut short beneath its image,
     // the rest of the file's sentences come from the text itself.
-    Hit hit(std::string_view record_name, std::int32_t position, unsigned char signature);
+    Hit hit(std::string_view record_name, std::int32_t position, index::Signature pair);
 
 private:
     std::string_view listed_;

@@ -67,12 +67,12 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
             calls.scan_call();
             last_hit_ = s;
             ++hits_;
-            if (sink_.take(file_.hit(record_name, value, pair.byte)) == Decision::abort) return true;
+            if (sink_.take(file_.hit(record_name, value, pair)) == Decision::abort) return true;
         }
     }
     calls.scan_call();
     walk_.store_markers_to_end(state_.scan, stored_);
-    if (sink_.take(file_.hit(record_name, -1, pair.byte)) == Decision::abort) return true;
+    if (sink_.take(file_.hit(record_name, -1, pair)) == Decision::abort) return true;
     passed_[slot] = true;
     hits_ = 0;
     return false;

@@ -26,7 +26,7 @@ using mirdan::testing::write_file;
 
 class IndexWriterEdgesTest : public mirdan::testing::TempDirTest {
 protected:
-    IndexBuild build(const char* text_name, File& text) {
+    IndexBuild build(File& text) {
         AtomicFile index;
         EXPECT_TRUE(index.open("T.HSH", FileKind::binary));
         return index_text_file(text, index, "T.HSH");
@@ -65,7 +65,7 @@ TEST_F(IndexWriterEdgesTest, TheSixteenMibNoticeOnlyWhenAWordIsLeftOut) {
         write_file("T.TXT", text);
         File in;
         ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
-        IndexBuild built = build("T.TXT", in);
+        IndexBuild built = build(in);
         ASSERT_TRUE(built.index.is_open());
         EXPECT_EQ(built.cut_at_limit, c.notice);
         EXPECT_EQ(build_notes(built, "T.TXT", "T.HSH").empty(), !c.notice);
@@ -82,7 +82,7 @@ TEST_F(IndexWriterEdgesTest, APassReadsTheTextFromItsFirstByte) {
     ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
     while (in.get() >= 0) {
     }
-    ASSERT_TRUE(build("T.TXT", in).index.is_open());
+    ASSERT_TRUE(build(in).index.is_open());
     EXPECT_BYTES(bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 00 ffffffff"),
                  read_file("T.HSH"));
 }
@@ -109,7 +109,7 @@ TEST_F(IndexWriterEdgesTest, ATextCutShortDuringItsBuildGetsTheIndexOfWhatItHold
             std::this_thread::sleep_for(std::chrono::microseconds(500 * (attempt % 30)));
             ASSERT_EQ(::truncate("T.TXT", static_cast<off_t>(kept)), 0);
         });
-        IndexBuild built = build("T.TXT", in);
+        IndexBuild built = build(in);
         cutter.join();
         if (FileImage::faults() == faults) continue;   // the cut came before or after the pass
         cut_inside = true;
