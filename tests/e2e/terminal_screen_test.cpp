@@ -46,13 +46,14 @@ TEST_F(TerminalScreenTest, TheTextColourIsTheTerminalsOwn) {
         ASSERT_TRUE(term.reaches_key_mode()) << c.name;
         term.type("fBEES.TXT\rwqueen\rag");
         if (!c.into_file) {
-            ASSERT_TRUE(term.wait_for("The queen lays eggs.")) << c.name << ": " << visible(tail(term.screen(), 200));
+            // On a terminal the word that made the hit is in bold: the rest of its sentence.
+            ASSERT_TRUE(term.wait_for(" lays eggs.")) << c.name << ": " << visible(tail(term.screen(), 200));
         }
         term.type("q");
         EXPECT_EQ(term.wait_exit(), 0) << c.name;
         const std::string shown = c.into_file ? read_file(out_file) : term.screen();
         EXPECT_NE(shown.find(c.must), std::string::npos) << c.name << ": " << visible(shown);
-        EXPECT_NE(shown.find("The queen lays eggs."), std::string::npos) << c.name;
+        EXPECT_NE(shown.find(" lays eggs."), std::string::npos) << c.name;
         EXPECT_EQ(shown.find(c.must_not), std::string::npos) << c.name << ": " << visible(shown);
         EXPECT_TRUE(shown.ends_with(c.end)) << c.name << ": " << visible(tail(shown, 80));
         if (c.into_file) {
