@@ -6,6 +6,7 @@
 #include "index/results_index.hpp"
 #include "platform/failure_report.hpp"
 #include "platform/format.hpp"
+#include "review/note_records.hpp"
 #include "search/search_state.hpp"
 
 namespace mirdan::search {
@@ -37,10 +38,13 @@ File open_result_stream(Console& console, std::string_view name) {
 File open_note_stream(Console& console, std::string_view name) {
     // A record torn by a full disk or a kill can never be read, and left in place it would
     // swallow the fields of the next record, so that the reader stopped there and every later
-    // reference was lost. The records before it stay as they are.
-    cut_torn_last_line(name);
-    return open_for_appending(console, name, "unable to open note file\n",
-                              ExitStatus::note_stream_unopened);
+    // reference was lost: it is cut off. Anything else after the last line end is the user's
+    // (a note file named with N may be any text file) and stays, ended by a line end.
+    LastLine last = mend_last_line(name, review::kLongestRecord, review::is_torn_reference_record);
+    File note = open_for_appending(console, name, "unable to open note file\n",
+                                   ExitStatus::note_stream_unopened);
+    if (last == LastLine::unended) note.write("\n");
+    return note;
 }
 
 File open_listed_file(Console& console, std::string_view name, ExitStatus status) {
