@@ -31,8 +31,13 @@ File open_for_appending(Console& console, std::string_view name, const char* mes
 }  // namespace
 
 File open_result_stream(Console& console, std::string_view name) {
-    return open_for_appending(console, name, "unable to open save file\n",
-                              ExitStatus::result_stream_unopened);
+    // What a killed search or a full disk left is kept, as sentences a user may still want;
+    // a last line left without its line end gets one before the new text.
+    bool unended = !ends_in_line_end(name);
+    File result = open_for_appending(console, name, "unable to open save file\n",
+                                     ExitStatus::result_stream_unopened);
+    if (unended) result.write("\n");
+    return result;
 }
 
 File open_note_stream(Console& console, std::string_view name) {
@@ -75,11 +80,16 @@ File open_sentence_index(Console& console, File& text, std::string_view index_na
     return std::move(build.index);
 }
 
-void close_search_stream(Console& console, File& stream, std::string_view name) {
-    if (stream.close()) return;
+bool close_search_stream(Console& console, File& stream, std::string_view name, Closing closing,
+                         std::string_view kept) {
+    bool whole = closing == Closing::on_disk ? stream.sync() : true;
+    whole = stream.close() && whole;
+    if (whole) return true;
     print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
           name.data());
+    console.write(kept);
     console.pause();
+    return false;
 }
 
 void write_results(Console& console, const index::SignatureMap& signatures,
