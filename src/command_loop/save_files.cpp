@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_loop/status_messages.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/failure_report.hpp"
 #include "platform/file.hpp"
 #include "platform/format.hpp"
@@ -69,12 +70,34 @@ bool archive_result(Console& console, const RunState& state) {
         return false;
     }
     if (save.same_file(result)) return refuse_own_source();   // a link, or a path to it
-    // Text mode on both sides: line ends come back as CR LF, and a Ctrl-Z ends the copy.
-    for (int c = result.get(); c >= 0 && !save.failed(); c = result.get()) {
-        save.put(static_cast<unsigned char>(c));
+    // The save file is written afresh beside itself, its old bytes and then the result text,
+    // and put in its place only when whole and on the disk: a full disk or a kill leaves it as
+    // it was, never with a part of the result glued to its end. A symbolic link is followed,
+    // so that the file it leads to is the one replaced.
+    File old;
+    AtomicFile archived;
+    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary) ||
+        !archived.open(file_behind(state.save_file.view()), FileKind::binary)) {
+        console.write("unable to open save file\n");
+        console.pause();
+        console.discard_type_ahead();
+        return false;
+    }
+    File& copy = archived.file();
+    copy.copy_permissions_of(old);
+    for (auto bytes = old.buffered(1); !bytes.empty() && !copy.failed(); bytes = old.buffered(1)) {
+        copy.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        old.consume(bytes.size());
+    }
+    // Read in text mode and written with CR LF line ends, as a text file: a Ctrl-Z ends the copy.
+    for (int c = result.get(); c >= 0 && !copy.failed(); c = result.get()) {
+        if (c == '\n') copy.put('\r');
+        copy.put(static_cast<unsigned char>(c));
     }
     result.close();
-    if (!save.close()) {
+    old.close();
+    save.close();
+    if (!archived.commit()) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();
