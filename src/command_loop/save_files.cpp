@@ -41,9 +41,8 @@ bool written_by_searches(std::string_view name, const RunState& state) {
     }
     for (int i = 0; i < state.search.file_count; ++i) {
         std::string_view listed = state.search.files[static_cast<std::size_t>(i)].view();
-        if (names_one_file(name, listed) || names_one_file(name, index::index_name(listed).view())) {
-            return true;
-        }
+        if (names_one_file(name, listed)) return true;
+        if (names_one_file(name, index::index_name(listed).view())) return true;
     }
     return false;
 }

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -254,14 +254,16 @@ LastLine mend_last_line(std::string_view name, std::size_t longest_record,
     char tail[256];
     off_t want = static_cast<off_t>(std::min(longest_record + 1, sizeof tail));
     off_t start = st.st_size > want ? st.st_size - want : 0;
-    ssize_t n = st.st_size > 0 ? ::pread(fd, tail, static_cast<std::size_t>(st.st_size - start), start) : 0;
+    ssize_t n = 0;
+    if (st.st_size > 0) n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - start), start);
     LastLine last = LastLine::ended;
     if (n > 0 && tail[n - 1] != '\n') {
         last = LastLine::unended;
-        const char* lf = static_cast<const char*>(::memrchr(tail, '\n', static_cast<std::size_t>(n)));
+        const std::size_t size = static_cast<std::size_t>(n);
+        const auto* lf = static_cast<const char*>(::memrchr(tail, '\n', size));
         std::size_t from = lf ? static_cast<std::size_t>(lf - tail) + 1 : 0;
         bool whole_tail = lf || start == 0;
-        std::string_view torn(tail + from, static_cast<std::size_t>(n) - from);
+        std::string_view torn(tail + from, size - from);
         if (whole_tail && torn.size() <= longest_record && is_torn_record(torn) &&
             ::ftruncate(fd, st.st_size - static_cast<off_t>(torn.size())) == 0) {
             last = LastLine::cut;
@@ -286,7 +288,9 @@ void end_program_in_rename(std::string_view fragment, int signal) {
     other_faults().rename_fragment = std::string(fragment);
     other_faults().rename_signal = signal;
 }
-void fail_syncs_of(std::string_view fragment) { other_faults().sync_fragment = std::string(fragment); }
+void fail_syncs_of(std::string_view fragment) {
+    other_faults().sync_fragment = std::string(fragment);
+}
 void clear() {
     write_fault() = WriteFault();
     other_faults() = OtherFaults();

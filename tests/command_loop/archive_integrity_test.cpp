@@ -30,7 +30,8 @@ std::string lines(const char* sentence, int count) {
     for (int i = 0; i < count; ++i) text += sentence;
     return text;
 }
-const std::string kOldSave = "older archive.\r\n" + lines("An older sentence of the subject.\r\n", 2500);
+const std::string kOldSave =
+    "older archive.\r\n" + lines("An older sentence of the subject.\r\n", 2500);
 const std::string kResult = "The cat sat.\r\n\r\n" + lines(" A dog ran after the cat.\r\n", 3000);
 
 class ArchiveIntegrity : public testing::TempDirTest {

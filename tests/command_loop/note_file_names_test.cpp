@@ -21,7 +21,8 @@ using testing::write_file;
 constexpr const char* kPrompts =
     "\nenter save file name for subject area text\n"
     "\nenter note file name for subject area references\n";
-constexpr const char* kRefused = "note file cannot be a result, save, index or listed file: old name kept\n";
+constexpr const char* kRefused =
+    "note file cannot be a result, save, index or listed file: old name kept\n";
 
 class NoteFileNames : public testing::TempDirTest {
 protected:

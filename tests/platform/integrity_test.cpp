@@ -135,7 +135,8 @@ TEST_F(IntegrityTest, TornLastLinesAreFoundAndCut) {
     for (const TornCase& c : kTornCases) {
         write_file("notes", c.before);
         EXPECT_EQ(ends_in_line_end("NOTES"), c.ends_in_line_end) << c.name;
-        EXPECT_EQ(mend_last_line("NOTES", kLongestTestRecord, starts_with_a_blank), c.last) << c.name;
+        EXPECT_EQ(mend_last_line("NOTES", kLongestTestRecord, starts_with_a_blank), c.last)
+            << c.name;
         EXPECT_BYTES(c.after_mend, read_file("notes")) << c.name;
     }
     EXPECT_TRUE(ends_in_line_end("missing"));

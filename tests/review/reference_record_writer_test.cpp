@@ -25,7 +25,8 @@ const WrittenRecord kWritten[] = {
     {"NOTES.TXT", 0xfa, 0x83, " NOTES.TXT fa 83 \r\n"},
     {"LOOK.LAS", 0, 5, " LOOK.LAS 0 5 \r\n"},
     {"../t/notes.v1.txt", 0xffffff, 0xe4, " ../t/notes.v1.txt ffffff e4 \r\n"},
-    {std::string(49, 'N'), 0x7fffffff, 0, std::string(" ").append(49, 'N').append(" 7fffffff 0 \r\n")},
+    {std::string(49, 'N'), 0x7fffffff, 0,
+     std::string(" ").append(49, 'N').append(" 7fffffff 0 \r\n")},
 };
 
 class ReferenceRecordWriter : public mirdan::testing::TempDirTest {};
@@ -54,7 +55,8 @@ TEST_F(ReferenceRecordWriter, EveryStartOfAWrittenRecordIsATornOne) {
 }
 
 TEST_F(ReferenceRecordWriter, NothingElseIsATornRecord) {
-    for (const char* tail : {"", "x", "  ", " a\t", " a 0 83 \r\n", " a 1 2 3", " a G", " a 1 2 \r "}) {
+    for (const char* tail :
+         {"", "x", "  ", " a\t", " a 0 83 \r\n", " a 1 2 3", " a G", " a 1 2 \r "}) {
         EXPECT_FALSE(is_torn_reference_record(tail)) << mirdan::testing::visible(tail);
     }
 }

@@ -24,9 +24,9 @@ using testing::write_file;
 // Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
 const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
-const std::string kCatScreen = pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") +
-                               kWordScan + shown("A.TXT", 0x17, " The cat ate fish.") +
-                               kWordScan + kEndShown;
+const std::string kCatScreen =
+    pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") + kWordScan +
+    shown("A.TXT", 0x17, " The cat ate fish.") + kWordScan + kEndShown;
 // What a cross search with X.TXT (DOG, RAN) appends after a search for cat.
 const std::string kDogResult = " A dog ran.\r\n\r\n";
 
@@ -167,7 +167,8 @@ TEST_F(ResultFiles, ACrossSearchFinishesAKilledRotationFirst) {
     for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(c.name);
         leave_killed_rotation(c);
-        const std::string previous = std::string(c.linked) == "LOOK.AT" ? "previous\r\n" : "older\r\n";
+        const std::string previous =
+            std::string(c.linked) == "LOOK.AT" ? "previous\r\n" : "older\r\n";
         cross_search_after_cat();
         EXPECT_FALSE(one_file("LOOK.AT", "LOOK.LAS"));
         EXPECT_BYTES("killed search\r\n" + kDogResult, read_file("LOOK.AT"));
