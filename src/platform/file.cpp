@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -27,6 +29,16 @@ struct WriteFault {
 WriteFault& write_fault() {
     static WriteFault fault;
     return fault;
+}
+struct OtherFaults {
+    bool rename_by_linking = false;
+    std::string rename_fragment;   // a rename by linking to such a name ends the program
+    int rename_signal = 0;
+    std::string sync_fragment;     // syncs of such names fail
+};
+OtherFaults& other_faults() {
+    static OtherFaults faults;
+    return faults;
 }
 #endif
 
@@ -126,17 +138,77 @@ bool remove_file(std::string_view name) {
     return !found.empty() && ::unlink(found.c_str()) == 0;
 }
 
+namespace {
+
+// A rename that refuses an existing target in one step: true, false, or -1 where the file
+// system (or the kernel) cannot refuse one.
+int rename_without_replacing(const std::string& source, const std::string& target) {
+#if defined(MIRDAN_WRITE_FAULTS)
+    if (other_faults().rename_by_linking) return -1;
+#endif
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return 1;
+    }
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? -1 : 0;
+#else
+    return -1;
+#endif
+}
+
+}  // namespace
+
 bool rename_file(std::string_view from, std::string_view to) {
     std::string source = find_file(from);
     if (source.empty()) return false;
     std::string existing = find_file(to);
     if (!existing.empty() && existing != source) return false;
     std::string target(to);
+    // The file is under one of the two names at every moment; only the fallbacks below have
+    // a moment with both.
+    if (int renamed = rename_without_replacing(source, target); renamed >= 0) return renamed == 1;
     // link() refuses an existing target atomically; where links are not supported, fall back
     // to rename after the check above.
-    if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0;
+    if (::link(source.c_str(), target.c_str()) == 0) {
+#if defined(MIRDAN_WRITE_FAULTS)
+        OtherFaults& fault = other_faults();
+        if (fault.rename_signal != 0 && target.find(fault.rename_fragment) != std::string::npos) {
+            int signal = std::exchange(fault.rename_signal, 0);
+            throw ProgramExit::from_signal(signal);
+        }
+#endif
+        return ::unlink(source.c_str()) == 0;
+    }
     if (errno == EEXIST) return false;
     return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool names_one_file(std::string_view a, std::string_view b) {
+    struct stat sa;
+    struct stat sb;
+    std::string found_a = find_file(a);
+    std::string found_b = find_file(b);
+    if (!found_a.empty() && !found_b.empty() && ::stat(found_a.c_str(), &sa) == 0 &&
+        ::stat(found_b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    auto [dir_a, base_a] = split_path(a);
+    auto [dir_b, base_b] = split_path(b);
+    if (base_a.empty() || ::strcasecmp(base_a.c_str(), base_b.c_str()) != 0) return false;
+    return ::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string file_behind(std::string_view name) {
+    std::string found = find_file(name);
+    if (found.empty()) return std::string(name);
+    struct stat st;
+    if (::lstat(found.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return found;
+    char* resolved = ::realpath(found.c_str(), nullptr);
+    if (!resolved) return found;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 bool replace_file(std::string_view from, std::string_view to) {
@@ -148,23 +220,6 @@ bool replace_file(std::string_view from, std::string_view to) {
 }
 
 namespace {
-
-// The offset just past the last line feed among the file's last bytes, searched backwards
-// from its end in steps; 0 when it holds none.
-off_t end_of_last_line(int fd, off_t size) {
-    unsigned char chunk[4096];
-    constexpr off_t kChunk = static_cast<off_t>(sizeof chunk);
-    for (off_t end = size; end > 0;) {
-        off_t start = end > kChunk ? end - kChunk : 0;
-        ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
-        if (n <= 0) return -1;
-        for (ssize_t i = n; i > 0; --i) {
-            if (chunk[i - 1] == '\n') return start + i;
-        }
-        end = start;
-    }
-    return 0;
-}
 
 // The regular file that matches name, opened with flags; -1 when there is none.
 int open_regular(std::string_view name, int flags, struct stat& st) {
@@ -189,14 +244,33 @@ bool ends_in_line_end(std::string_view name) {
     return last == '\n';
 }
 
-bool cut_torn_last_line(std::string_view name) {
+LastLine mend_last_line(std::string_view name, std::size_t longest_record,
+                        bool (*is_torn_record)(std::string_view tail)) {
     struct stat st;
     int fd = open_regular(name, O_RDWR, st);
-    if (fd < 0) return find_file(name).empty();   // nothing to cut, or nothing that may be cut
-    off_t keep = end_of_last_line(fd, st.st_size);
-    bool ok = keep >= 0 && (keep == st.st_size || ::ftruncate(fd, keep) == 0);
+    if (fd < 0) return LastLine::ended;   // nothing to mend, or nothing that may be mended
+    // Only the last longest_record bytes and the one before them are read: a longer tail is
+    // no record of the writer's, whatever it holds.
+    char tail[256];
+    off_t want = static_cast<off_t>(std::min(longest_record + 1, sizeof tail));
+    off_t start = st.st_size > want ? st.st_size - want : 0;
+    ssize_t n = 0;
+    if (st.st_size > 0) n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - start), start);
+    LastLine last = LastLine::ended;
+    if (n > 0 && tail[n - 1] != '\n') {
+        last = LastLine::unended;
+        const std::size_t size = static_cast<std::size_t>(n);
+        const auto* lf = static_cast<const char*>(::memrchr(tail, '\n', size));
+        std::size_t from = lf ? static_cast<std::size_t>(lf - tail) + 1 : 0;
+        bool whole_tail = lf || start == 0;
+        std::string_view torn(tail + from, size - from);
+        if (whole_tail && torn.size() <= longest_record && is_torn_record(torn) &&
+            ::ftruncate(fd, st.st_size - static_cast<off_t>(torn.size())) == 0) {
+            last = LastLine::cut;
+        }
+    }
     ::close(fd);
-    return ok;
+    return last;
 }
 
 #if defined(MIRDAN_WRITE_FAULTS)
@@ -209,7 +283,18 @@ void end_program_after(std::string_view fragment, long bytes, int signal) {
     fail_writes_after(fragment, bytes);
     write_fault().signal = signal;
 }
-void clear() { write_fault() = WriteFault(); }
+void rename_by_linking() { other_faults().rename_by_linking = true; }
+void end_program_in_rename(std::string_view fragment, int signal) {
+    other_faults().rename_fragment = std::string(fragment);
+    other_faults().rename_signal = signal;
+}
+void fail_syncs_of(std::string_view fragment) {
+    other_faults().sync_fragment = std::string(fragment);
+}
+void clear() {
+    write_fault() = WriteFault();
+    other_faults() = OtherFaults();
+}
 }  // namespace fault
 #endif
 
@@ -289,6 +374,10 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
 
 bool File::sync() {
     bool ok = flush();
+#if defined(MIRDAN_WRITE_FAULTS)
+    const std::string& fragment = other_faults().sync_fragment;
+    if (!fragment.empty() && name_.find(fragment) != std::string::npos) return false;
+#endif
     return fd_ >= 0 && ok && ::fsync(fd_) == 0;
 }
 
@@ -297,6 +386,12 @@ bool File::stamp(FileTime time) {
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
     return fd_ >= 0 && ok && ::futimens(fd_, times) == 0;
+}
+
+bool File::copy_permissions_of(const File& other) {
+    struct stat st;
+    return fd_ >= 0 && other.fd_ >= 0 && ::fstat(other.fd_, &st) == 0 &&
+           ::fchmod(fd_, st.st_mode & 07777) == 0;
 }
 
 bool File::same_file(const File& other) const {

@@ -100,6 +100,8 @@ public:
     // Flushes, then sets the file's modification time to time (nothing written after it may
     // change it again); false when either failed.
     bool stamp(FileTime time);
+    // Gives this file the permission bits of other, both open; false when that failed.
+    bool copy_permissions_of(const File& other);
 
 private:
     friend class FileImage;   // maps the open file whole
@@ -137,18 +139,32 @@ bool is_special_file(std::string_view name);
 // Deletes the file that matches name case-insensitively; false when there is none.
 bool remove_file(std::string_view name);
 // Renames; fails (false) when from is missing or a file named to exists already, so a
-// rename never destroys a file.
+// rename never destroys a file. Where the file system cannot refuse a target in the rename
+// itself, the rename is a link and an unlink, and a kill between the two leaves the file under
+// both names.
 bool rename_file(std::string_view from, std::string_view to);
 // Renames from over to, replacing the file that matches to case-insensitively (or creating
 // to), in one step: a reader of to finds the old file or the new one, never neither.
 bool replace_file(std::string_view from, std::string_view to);
 
+// True when both names (matched case-insensitively) lead to one existing file, through links
+// or other paths; or when, the file missing, they would name one: their last parts are equal
+// but for case and their folders are one folder.
+bool names_one_file(std::string_view a, std::string_view b);
+// The name of the file that name leads to: name as the folder spells it, or for a symbolic
+// link the path of the file it leads to. Name itself when there is no such file.
+std::string file_behind(std::string_view name);
+
 // For text files written in records of one line each. True when the file (matched as open()
 // does) is missing, empty or ends in a line feed.
 bool ends_in_line_end(std::string_view name);
-// Cuts a last line that has no line feed (a record torn by a full disk or a kill) off the
-// file; the lines before it stay as they are. False when the file could not be cut.
-bool cut_torn_last_line(std::string_view name);
+// What follows the last line feed of such a file. A tail of at most longest_record bytes that
+// is_torn_record takes for the start of one of the writer's records (torn by a full disk or a
+// kill) is cut off; any other tail is not the writer's and stays, for the writer to end its
+// line before it appends.
+enum class LastLine { ended, cut, unended };   // missing, empty or ending in a line feed: ended
+LastLine mend_last_line(std::string_view name, std::size_t longest_record,
+                        bool (*is_torn_record)(std::string_view tail));
 
 #if defined(MIRDAN_WRITE_FAULTS)
 namespace fault {
@@ -158,6 +174,14 @@ void fail_writes_after(std::string_view fragment, long bytes);
 // As if a signal were taken at the write that crosses the budget: the bytes allowed reach the
 // file, then ProgramExit with 128 + signal is thrown from that write (the hook disarms first).
 void end_program_after(std::string_view fragment, long bytes, int signal);
+// Renames go by a link and an unlink, as on a file system that cannot refuse a target in the
+// rename itself.
+void rename_by_linking();
+// As if a signal were taken between the link and the unlink of a rename by linking to a name
+// that contains fragment: ProgramExit with 128 + signal is thrown there (the hook disarms first).
+void end_program_in_rename(std::string_view fragment, int signal);
+// Syncs of files whose name contains fragment fail, as on a disk that reports an error.
+void fail_syncs_of(std::string_view fragment);
 void clear();
 }  // namespace fault
 #endif

@@ -94,8 +94,7 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
 void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
     if (!state.use_results && !name_cross_file(console, state.names)) return;
 
-    SearchStreams streams{open_result_stream(console, state.names.result_text.view()),
-                          open_note_stream(console, state.names.note_file.view())};
+    SearchStreams streams = begin_cross_search(console, state);
     File cross = open_cross_index(console, state);
 
     {

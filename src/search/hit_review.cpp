@@ -7,6 +7,7 @@
 #include "platform/file_image.hpp"
 #include "platform/format.hpp"
 #include "platform/screen.hpp"
+#include "review/note_records.hpp"
 #include "review/note_reviewer.hpp"
 #include "search/hit_sink.hpp"
 
@@ -91,8 +92,8 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
                     SentenceBuffer& sentence, File& note, File& result) {
     if (known.check(console, hit.position)) return Decision::none;
 
-    // Names are at most 49 characters, so a line of either kind fits; they are views of
-    // NUL-terminated names, so they hold no NUL byte.
+    // Names are at most 49 characters, so the line fits; they are views of NUL-terminated
+    // names, so they hold no NUL byte.
     std::array<char, 128> line;
     if (hit.position >= 0) {
         console.write(LineBuilder(line.data(), line.size())
@@ -113,17 +114,7 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     } else {
         n = read_sentence(*hit.text, hit.position, sentence);
     }
-    if (n > 0) {   // the reference record
-        note.write(LineBuilder(line.data(), line.size())
-                       .text(" ")
-                       .text(hit.record_name)
-                       .text(" ")
-                       .hex(static_cast<unsigned long>(hit.position))
-                       .text(" ")
-                       .hex(hit.signature)
-                       .text(" \n")
-                       .view());
-    }
+    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.signature);
     console.write(screen::white);
     if (console.marks_words()) {
         WordMarks marks;

@@ -7,6 +7,7 @@
 #include "platform/failure_report.hpp"
 #include "platform/format.hpp"
 #include "platform/words.hpp"
+#include "review/note_records.hpp"
 #include "search/search_state.hpp"
 
 namespace mirdan::search {
@@ -31,17 +32,25 @@ File open_for_appending(Console& console, std::string_view name, const char* mes
 }  // namespace
 
 File open_result_stream(Console& console, std::string_view name) {
-    return open_for_appending(console, name, "unable to open save file\n",
-                              ExitStatus::result_stream_unopened);
+    // What a killed search or a full disk left is kept, as sentences a user may still want;
+    // a last line left without its line end gets one before the new text.
+    bool unended = !ends_in_line_end(name);
+    File result = open_for_appending(console, name, "unable to open save file\n",
+                                     ExitStatus::result_stream_unopened);
+    if (unended) result.write("\n");
+    return result;
 }
 
 File open_note_stream(Console& console, std::string_view name) {
     // A record torn by a full disk or a kill can never be read, and left in place it would
     // swallow the fields of the next record, so that the reader stopped there and every later
-    // reference was lost. The records before it stay as they are.
-    cut_torn_last_line(name);
-    return open_for_appending(console, name, "unable to open note file\n",
-                              ExitStatus::note_stream_unopened);
+    // reference was lost: it is cut off. Anything else after the last line end is the user's
+    // (a note file named with N may be any text file) and stays, ended by a line end.
+    LastLine last = mend_last_line(name, review::kLongestRecord, review::is_torn_reference_record);
+    File note = open_for_appending(console, name, "unable to open note file\n",
+                                   ExitStatus::note_stream_unopened);
+    if (last == LastLine::unended) note.write("\n");
+    return note;
 }
 
 File open_listed_file(Console& console, std::string_view name, ExitStatus status) {
@@ -72,11 +81,16 @@ File open_sentence_index(Console& console, File& text, std::string_view text_nam
     return std::move(build.index);
 }
 
-void close_search_stream(Console& console, File& stream, std::string_view name) {
-    if (stream.close()) return;
+bool close_search_stream(Console& console, File& stream, std::string_view name, Closing closing,
+                         std::string_view kept) {
+    bool whole = closing == Closing::on_disk ? stream.sync() : true;
+    whole = stream.close() && whole;
+    if (whole) return true;
     print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
           name.data());
+    console.write(kept);
     console.pause();
+    return false;
 }
 
 void write_results(Console& console, const index::SignatureMap& signatures,

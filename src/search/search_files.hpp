@@ -18,8 +18,9 @@ struct SearchFileNames;
 
 // The two streams every search appends to, opened in text mode. When the result stream (the
 // temporary result file, or LOOK.AT for a cross search) cannot be opened, "unable to open save
-// file\n" ends the program; for the note file, "unable to open note file\n". A torn last
-// record of the note file (one without its line end) is cut off first.
+// file\n" ends the program; for the note file, "unable to open note file\n". A torn reference
+// record at the end of the note file is cut off first; any other last line left without its
+// line end, in either file, gets one before the new text.
 File open_result_stream(Console& console, std::string_view name);
 File open_note_stream(Console& console, std::string_view name);
 
@@ -33,10 +34,14 @@ File open_listed_file(Console& console, std::string_view name, ExitStatus status
 File open_sentence_index(Console& console, File& text, std::string_view text_name,
                          const SearchFileNames& names);
 
-// Closes a result or note stream. When any write to it failed (a full disk), writes
-// "unable to write %s: results not complete\n" with name and pauses once, so that the user
-// does not take what reached the disk for the whole result; the search then ends as usual.
-void close_search_stream(Console& console, File& stream, std::string_view name);
+// Closes a result or note stream; one that is to replace a file is put on the disk first.
+// When any write to it (or that sync) failed, as on a full disk, writes "unable to write %s:
+// results not complete\n" with name, then kept (what the search leaves in place, if it says
+// anything), and pauses once, so that the user does not take what reached the disk for the
+// whole result; false then.
+enum class Closing { closed, on_disk };
+bool close_search_stream(Console& console, File& stream, std::string_view name,
+                         Closing closing = Closing::closed, std::string_view kept = {});
 
 // Writes the results index at the end of a search and reports a file that could not be
 // created ("unable to open %s\n") or written in full ("unable to write %s\n" and one pause).
