@@ -63,7 +63,7 @@ TEST_F(ArchiveIntegrity, AFullDiskLeavesTheSaveFileAsItWas) {
         EXPECT_EQ(console.pauses(), 1);
         EXPECT_BYTES(kOldSave, read_file("$AVE-1T.TMP"));
         EXPECT_BYTES(kResult, read_file("LOOK.AT"));
-        EXPECT_FALSE(exists("$AVE-1T.TMP.partial"));
+        EXPECT_TRUE(testing::partial_files().empty());
     }
     // The next archive, on a disk with room, appends the whole result once.
     ScriptedConsole console;
@@ -99,7 +99,7 @@ TEST_F(ArchiveIntegrity, AKilledArchivesLeftoverIsNotArchived) {
     EXPECT_TRUE(archive_result(console, state));
     EXPECT_BYTES("..archive done..\r", console.output());
     EXPECT_BYTES(kOldSave + kResult, read_file("$AVE-1T.TMP"));
-    EXPECT_FALSE(exists("$AVE-1T.TMP.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 // The save file stays the user's file: under its own case, with its permissions, and through a
