@@ -267,21 +267,27 @@ def with_before(sides, before, make):
 
 def bench_index_build(mirdan, work, corpus, runs, before=None):
     d = workspace(work, corpus, "index-build", [BIG_NAME])
-    sides = with_before([mirdan_build_side("MIRDAN", mirdan, d, [BIG_NAME]), cat_side(d, [BIG_NAME]),
-                         wc_side(d, [BIG_NAME])], before,
+    sides = with_before([mirdan_build_side("MIRDAN", mirdan, d, [BIG_NAME]),
+                         cat_side(d, [BIG_NAME]), wc_side(d, [BIG_NAME])], before,
                         lambda b: mirdan_build_side("before", b, d, [BIG_NAME]))
     interleave(sides, runs)
     return row("H on one %s text" % size_label(corpus.big_size), "index", sides, "cat",
-               [("cat", 7.0, False)])
+               [("cat", 7.0, False)], check_work(sides))
 
 
-def check_peers(sides):
-    """grep counts lines and ripgrep prints them: the two must agree."""
+def check_work(sides):
+    """grep counts lines and ripgrep prints them: the two must agree; and an earlier build must
+    have done what this one did."""
+    notes = []
     lines = {s.label: s.done["lines"] for s in sides if s.done and "lines" in s.done}
     if len(set(lines.values())) > 1:
-        return ["the peers disagree on the matching lines: %s" % ", ".join(
-            "%s %d" % kv for kv in sorted(lines.items()))]
-    return []
+        notes.append("the peers disagree on the matching lines: %s" % ", ".join(
+            "%s %d" % kv for kv in sorted(lines.items())))
+    before = [s for s in sides if s.label == "before"]
+    if before and before[0].done != sides[0].done:
+        notes.append("the before build did other work: %s against %s" % (before[0].done,
+                                                                         sides[0].done))
+    return notes
 
 
 def search_peers(d, words, names):
@@ -309,7 +315,7 @@ def bench_search(mirdan, work, corpus, runs, cold, before=None, large=False):
     r = row("%s search, %d words x %d x %s%s" % (
         "cold" if cold else "warm", len(corpus.words), len(names), size_label(size),
         " (every index built first)" if cold else ""), key, sides, "grep -i -w -c", goals,
-        check_peers(sides))
+        check_work(sides))
     if large:
         # The same search over the first text alone: peak memory must not grow with the texts.
         one = mirdan_search_side("MIRDAN", mirdan, d, search_script(corpus.words, names[:1]),
@@ -328,7 +334,7 @@ def bench_rebuild_all(mirdan, work, corpus, runs, before=None):
     interleave(sides, runs)
     return row("rebuild, H over all %d x %s texts" % (len(SMALL_NAMES),
                                                       size_label(corpus.small_size)),
-               "rebuild", sides, "wc -w", [("wc -w", 0.3, False)])
+               "rebuild", sides, "wc -w", [("wc -w", 0.3, False)], check_work(sides))
 
 
 def bench_no_stops(mirdan, work, corpus, runs, before=None):
@@ -346,7 +352,8 @@ def bench_no_stops(mirdan, work, corpus, runs, before=None):
         sides.append(side("before", before, NO_STOPS_NAME))
     interleave(sides, runs)
     return row("a %s text without full stops, searched" % size_label(corpus.no_stops_size),
-               "nostops", sides, "same size with stops", [("same size with stops", 2.0, False)])
+               "nostops", sides, "same size with stops", [("same size with stops", 2.0, False)],
+               check_work(sides))
 
 
 def micro(binary, corpora_list):
