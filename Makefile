@@ -78,18 +78,24 @@ fuzz:
 	        || exit 1; \
 	done
 
-# Benchmarks in their own Release build: the micro-benchmarks of the hot loops, then the
-# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about five minutes;
-# the corpus is generated once into build-bench/bench-work). BENCH_RUNS runs of each side.
-# BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as a third side of every row.
+# Benchmarks in their own Release build: the micro-benchmarks of the hot loops (Google Benchmark,
+# Debian libbenchmark-dev), then the whole-process comparisons with cat, wc, grep and ripgrep
+# (Debian ripgrep; without it the bench says so and leaves its columns out) on two corpora, the
+# project's own and an English-like one (bench/run_bench.py, about five minutes on 15 idle
+# cores; the corpora, about 550 MB each, are generated once into build-bench/bench-work, in a
+# minute or two). BENCH_RUNS runs of each side; the tables go to build-bench/bench-work/results.md.
+# BENCH_CORPUS=today or BENCH_CORPUS=english runs one corpus only. BENCH_SHRINK=16 divides every
+# text's size by 16: a quick check of the harness, not a measurement.
+# BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as one more side of every row.
 BENCH_RUNS ?= 7
 BENCH_BEFORE ?=
+BENCH_CORPUS ?=
+BENCH_SHRINK ?= 1
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS) --target mirdan micro_benchmarks measure
-	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-	    --work build-bench/bench-work --runs $(BENCH_RUNS) --corpus-only
-	build-bench/bench/micro_benchmarks build-bench/bench-work/corpus/T02.TXT
-	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-	    --work build-bench/bench-work --runs $(BENCH_RUNS) $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
+	python3 -B bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
+	    --work build-bench/bench-work --runs $(BENCH_RUNS) --shrink $(BENCH_SHRINK) \
+	    --micro build-bench/bench/micro_benchmarks $(foreach c,$(BENCH_CORPUS),--corpus $(c)) \
+	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
