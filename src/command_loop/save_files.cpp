@@ -60,8 +60,15 @@ bool same_name_in_any_case(std::string_view a, std::string_view b) {
 
 void name_save_files(Console& console, RunState& state) {
     FileName save = ask_for_name(console, "\nenter save file name for subject area text\n");
+    const FileName old_save = state.save_file;
     if (!save.empty()) state.save_file = save;
-    FileName note = ask_for_name(console, "\nenter note file name for subject area references\n");
+    FileName note;
+    try {
+        note = ask_for_name(console, "\nenter note file name for subject area references\n");
+    } catch (const PromptLeft&) {
+        state.save_file = old_save;   // Esc at the second prompt leaves both names as they were
+        throw;
+    }
     if (note.empty()) return;
     if (written_by_searches(note.view(), state)) {
         console.write("note file cannot be a result, save, index or listed file: old name kept\n");

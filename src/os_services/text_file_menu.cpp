@@ -81,13 +81,17 @@ void delete_text_file(Console& console) {
 void text_file_menu(Console& console) {
     for (;;) {
         console.write(kMenu);
-        switch (console.read_key()) {
-        case '1': create_text_file(console); break;
-        case '2': edit_text_file(console); break;
-        case '3': delete_text_file(console); break;
-        case '4': run_command_line(console, directory_command()); break;
-        case 'R': case 'r': return;
-        default: break;
+        try {
+            switch (console.read_key()) {
+            case '1': create_text_file(console); break;
+            case '2': edit_text_file(console); break;
+            case '3': delete_text_file(console); break;
+            case '4': run_command_line(console, directory_command()); break;
+            case 'R': case 'r': return;
+            default: break;
+            }
+        } catch (const PromptLeft&) {
+            // Esc at a name: nothing created, edited or deleted; the menu again.
         }
     }
 }

@@ -17,6 +17,11 @@ enum class AnswerKind { other, word, file_name };
 // function key, ESC alone, a UTF-8 character): it is no command anywhere, and is not echoed.
 constexpr unsigned char kNotACommandKey = 0x1B;
 
+// Thrown by a line read on a terminal when the user leaves the prompt with Esc: the command
+// that asked ends as if it had not been chosen, and the menu it was chosen from is drawn again.
+// Piped input never throws it (ESC is a byte like any other there).
+struct PromptLeft {};
+
 class Console {
 public:
     virtual ~Console() = default;

@@ -190,6 +190,11 @@ std::optional<std::string> LineEditor::read(History& history, bool complete_file
         switch (alias(key)) {
         case KeyType::end_of_input:
             return std::nullopt;
+        case KeyType::escape:
+            // The prompt is left: the line typed so far is dropped, the screen goes on below it.
+            replace(cells_, cells_.size());
+            host_.show("\n");
+            throw PromptLeft();
         case KeyType::character:
             insert(key.bytes);
             break;
