@@ -48,8 +48,10 @@ install: build
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
 
-# A Debian package of the program, its manual page and its license, built without the tests in
-# build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# A Debian package of the program, its manual page, its copyright file and changelog, built
+# without the tests in build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# Every time in it is SOURCE_DATE_EPOCH, by default the last commit's: two packages of one
+# commit are the same bytes (cmake/stage_package.cmake).
 package: build-package/CMakeCache.txt
 	cmake --build build-package -j $(JOBS)
 	rm -f build-package/mirdan_*.deb   # one package in the folder: the one just built
