@@ -88,3 +88,12 @@ set(CPACK_MIRDAN_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage_package.cmake)
 
 include(CPack)
+
+if(MIRDAN_TESTS)
+  # The install rules and make uninstall against a scratch prefix (the package itself is
+  # checked by lintian, by hand: see the README).
+  add_test(NAME Install.InstallsWhereGNUInstallDirsSaysAndUninstallRemovesIt
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                   -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/install_test
+                   -P ${CMAKE_CURRENT_LIST_DIR}/install_test.cmake)
+endif()

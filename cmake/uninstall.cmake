@@ -3,6 +3,7 @@
 # documentation folder if that is left empty. The shared folders (bin, share/man/man1, ...)
 # stay, empty or not. The list goes last, so a second run says there is nothing to remove.
 #   cmake -DLIST=build/installed_files -P cmake/uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
 if(NOT EXISTS "${LIST}")
   message(FATAL_ERROR "nothing to uninstall: no ${LIST} (make install writes it)")
 endif()
