@@ -1,4 +1,5 @@
-# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make package`.
+# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`,
+# `make package`.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 comma := ,
 
-.PHONY: all build run test install clean bench fuzz sanitize package FORCE
+.PHONY: all build run test install uninstall clean bench fuzz sanitize package FORCE
 
 all: build
 
@@ -44,14 +45,26 @@ ifneq ($(SANITIZE),0)
 	$(MAKE) sanitize
 endif
 
+# The program, its manual page, its copyright file and changelog under PREFIX (the folders of
+# GNUInstallDirs: bin, share/man/man1, share/doc/mirdan); DESTDIR=/some/root stages them under
+# that root instead. Each file written, DESTDIR and all, is listed in $(BUILD)/installed_files.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	awk 'BEGIN { root = ENVIRON["DESTDIR"] } { print root $$0 }' \
+	    $(BUILD)/install_manifest.txt > $(BUILD)/installed_files
+
+# Removes the files the last `make install` from $(BUILD) wrote, as $(BUILD)/installed_files
+# lists them (so no DESTDIR is needed here), and the folder share/doc/mirdan if left empty.
+uninstall:
+	cmake -DLIST=$(abspath $(BUILD))/installed_files -P cmake/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
 
-# A Debian package of the program, its manual page and its license, built without the tests in
-# build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# A Debian package of the program, its manual page, its copyright file and changelog, built
+# without the tests in build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# Every time in it is SOURCE_DATE_EPOCH, by default the last commit's: two packages of one
+# commit are the same bytes (cmake/stage_package.cmake).
 package: build-package/CMakeCache.txt
 	cmake --build build-package -j $(JOBS)
 	rm -f build-package/mirdan_*.deb   # one package in the folder: the one just built
