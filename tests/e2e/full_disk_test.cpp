@@ -99,4 +99,35 @@ TEST_F(FullDiskTest, ARebuildOnAFullDiskKeepsTheIndex) {
     EXPECT_TRUE(mirdan::testing::partial_files("disk").empty());
 }
 
+// A word search whose result cannot be written in full replaces nothing: LOOK.AT and LOOK.LAS
+// stay as they were and the temporary result is kept for the next search, which says so. The
+// cut result used to become LOOK.AT and the older LOOK.LAS was deleted.
+TEST_F(FullDiskTest, ASearchOnAFullDiskReplacesNoResult) {
+    write_file("disk/BEES.TXT", bees_text());
+    write_file("disk/LOOK.AT", "The last result.\r\n");
+    write_file("disk/LOOK.LAS", "The one before.\r\n");
+    ASSERT_EQ(run("hBEES.TXT\nq").status, 0);   // the index is there: the search writes results only
+    fill_disk();
+    const DiskRun search = run("awqueen\nfBEES.TXT\ngq");
+    EXPECT_EQ(search.status, 0);
+    EXPECT_NE(search.output.find("results not complete"), std::string::npos) << search.output;
+    EXPECT_BYTES("The last result.\r\n", read_file("disk/LOOK.AT"));
+    EXPECT_BYTES("The one before.\r\n", read_file("disk/LOOK.LAS"));
+}
+
+// An archive on a full disk leaves the save file with exactly its old bytes.
+TEST_F(FullDiskTest, AnArchiveOnAFullDiskLeavesTheSaveFileAsItWas) {
+    std::string result;
+    for (int i = 0; i < 200; ++i) result += "The queen lays eggs.\r\n";
+    write_file("disk/LOOK.AT", result);
+    write_file("disk/$AVE-1T.TMP", "Saved before.\r\n");
+    fill_disk();
+    const DiskRun archive = run("rq");
+    EXPECT_EQ(archive.status, 0);
+    EXPECT_NE(archive.output.find("archive failed: save file not written in full\n"), std::string::npos)
+        << archive.output;
+    EXPECT_BYTES("Saved before.\r\n", read_file("disk/$AVE-1T.TMP"));
+    EXPECT_TRUE(mirdan::testing::partial_files("disk").empty());
+}
+
 }  // namespace
