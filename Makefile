@@ -1,4 +1,5 @@
-# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make package`.
+# Thin wrapper around CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`,
+# `make package`.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 comma := ,
 
-.PHONY: all build run test install clean bench fuzz sanitize package FORCE
+.PHONY: all build run test install uninstall clean bench fuzz sanitize package FORCE
 
 all: build
 
@@ -30,26 +31,40 @@ $(eval $(call configured,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRDAN_SANITIZE=address$(comma)undefined $(CMAKE_FLAGS)))
 $(eval $(call configured,build-package,-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DMIRDAN_TESTS=OFF))
 
+# The program alone; the test suite is built by make test.
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target mirdan
 
 run: build
 	cd demo && ../$(BUILD)/mirdan
 
-test: build
+test: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 ifneq ($(SANITIZE),0)
 	$(MAKE) sanitize
 endif
 
+# The program, its manual page, its copyright file and changelog under PREFIX (the folders of
+# GNUInstallDirs: bin, share/man/man1, share/doc/mirdan); DESTDIR=/some/root stages them under
+# that root instead. Each file written, DESTDIR and all, is listed in $(BUILD)/installed_files.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	awk 'BEGIN { root = ENVIRON["DESTDIR"] } { print root $$0 }' \
+	    $(BUILD)/install_manifest.txt > $(BUILD)/installed_files
+
+# Removes the files the last `make install` from $(BUILD) wrote, as $(BUILD)/installed_files
+# lists them (so no DESTDIR is needed here), and the folder share/doc/mirdan if left empty.
+uninstall:
+	cmake -DLIST=$(abspath $(BUILD))/installed_files -P cmake/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
 
-# A Debian package of the program, its manual page and its license, built without the tests in
-# build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# A Debian package of the program, its manual page, its copyright file and changelog, built
+# without the tests in build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
+# Every time in it is SOURCE_DATE_EPOCH, by default the last commit's: two packages of one
+# commit are the same bytes (cmake/stage_package.cmake).
 package: build-package/CMakeCache.txt
 	cmake --build build-package -j $(JOBS)
 	rm -f build-package/mirdan_*.deb   # one package in the folder: the one just built
@@ -76,18 +91,24 @@ fuzz:
 	        || exit 1; \
 	done
 
-# Benchmarks in their own Release build: the micro-benchmarks of the hot loops, then the
-# whole-process comparisons with wc, cat and grep (bench/run_bench.py, about five minutes;
-# the corpus is generated once into build-bench/bench-work). BENCH_RUNS runs of each side.
-# BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as a third side of every row.
+# Benchmarks in their own Release build: the micro-benchmarks of the hot loops (Google Benchmark,
+# Debian libbenchmark-dev), then the whole-process comparisons with cat, wc, grep and ripgrep
+# (Debian ripgrep; without it the bench says so and leaves its columns out) on two corpora, the
+# project's own and an English-like one (bench/run_bench.py, about five minutes on 15 idle
+# cores; the corpora, about 550 MB each, are generated once into build-bench/bench-work, in a
+# minute or two). BENCH_RUNS runs of each side; the tables go to build-bench/bench-work/results.md.
+# BENCH_CORPUS=today or BENCH_CORPUS=english runs one corpus only. BENCH_SHRINK=16 divides every
+# text's size by 16: a quick check of the harness, not a measurement.
+# BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as one more side of every row.
 BENCH_RUNS ?= 7
 BENCH_BEFORE ?=
+BENCH_CORPUS ?=
+BENCH_SHRINK ?= 1
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS) --target mirdan micro_benchmarks measure
-	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-	    --work build-bench/bench-work --runs $(BENCH_RUNS) --corpus-only
-	build-bench/bench/micro_benchmarks build-bench/bench-work/corpus/T02.TXT
-	python3 bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-	    --work build-bench/bench-work --runs $(BENCH_RUNS) $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
+	python3 -B bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
+	    --work build-bench/bench-work --runs $(BENCH_RUNS) --shrink $(BENCH_SHRINK) \
+	    --micro build-bench/bench/micro_benchmarks $(foreach c,$(BENCH_CORPUS),--corpus $(c)) \
+	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))

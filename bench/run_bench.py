@@ -1,117 +1,64 @@
 #!/usr/bin/env python3
-"""Whole-process benchmarks of MIRDAN against the ordinary tools that do comparable work.
+"""Whole-process benchmarks of MIRDAN against the ordinary tools that do comparable work, on
+two corpora: the project's own (corpus.py) and an English-like one (english.py).
 
-Every figure is the median wall time of several interleaved runs (A B A B ...) of MIRDAN and
-its peer on the same files, after one unmeasured warm-up run of each, so that both meet the
-same page cache and the same machine noise. Peak resident memory comes from the rusage that
-os.wait4 returns for each child.
+Every figure is the median wall time of several interleaved runs (A B C A B C ...) of MIRDAN
+and its peers on the same files, after one unmeasured warm-up run of each, so that all meet the
+same page cache and the same machine noise. Peak resident memory comes from the rusage of each
+child, taken by the measure helper.
 
     run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
-                 --work build-bench/bench-work [--runs 7]
+                 --work build-bench/bench-work [--runs 7] [--corpus today|english] [--shrink 16]
 
-The corpus is generated into WORK/corpus once and reused while its parameters and the
-generator stay the same. The peers run with LC_ALL=C: in a UTF-8 locale GNU grep and wc are
-several times slower, which would flatter MIRDAN.
+Each corpus is generated into WORK once and reused while its parameters and its generator stay
+the same; --shrink N divides the size of every text by N (a quick check of the harness, not a
+measurement). The peers run with LC_ALL=C: in a UTF-8 locale GNU grep and wc are several times
+slower, which would flatter MIRDAN. Every side writes what it finds to a file, so that each row
+shows the work both sides did: MIRDAN's hits and the bytes of its result text and console, the
+lines grep counted, the lines and bytes ripgrep printed.
 """
 import argparse
-import datetime
-import hashlib
 import json
 import os
-import platform
 import shutil
 import statistics
 import subprocess
 import sys
-from concurrent.futures import ProcessPoolExecutor
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CORPUS = os.path.join(HERE, "corpus.py")
+sys.path.insert(0, HERE)
+from corpora import (BIG_NAME, LARGE_NAMES, NO_STOPS_NAME, SMALL_NAMES,  # noqa: E402
+                     STOPS_NAME, corpora)
+from report import machine, report  # noqa: E402
 
-BIG_SIZE = int(15.9 * 1024 * 1024)   # the largest text that 24-bit sentence offsets index whole
-SMALL_SIZE = 1024 * 1024
-SMALL_COUNT = 30
-LARGE_COUNT = 30
-NO_STOPS_SIZE = 2 * 1000 * 1000
-WORD_COUNT = 30
-BIG_NAME = "BIG.TXT"
-SMALL_NAMES = ["T%02d.TXT" % (i + 1) for i in range(SMALL_COUNT)]
-LARGE_NAMES = ["L%02d.TXT" % (i + 1) for i in range(LARGE_COUNT)]
-# Two texts of one size, the second with every "." turned into ",": one sentence of 2 MB.
-STOPS_NAME = "STOPS.TXT"
-NO_STOPS_NAME = "NOSTOPS.TXT"
-WORDS_NAME = "WORDS.LST"
 # What a search leaves in the current directory; removed before every search run.
 SEARCH_LEFTOVERS = ["LOOK.AT", "LOOK.LAS", "$TEMP$.$-$", "$T-E-M-P.HSH", "$AVE-1T.---",
                     "$AVE-1T.TMP", "look.hsh"]
+RESULT_FILE = "LOOK.AT"
 NOTE_FILE = "$AVE-1T.---"
 PEER_ENV = dict(os.environ, LC_ALL="C")
+PEER_ENV.pop("RIPGREP_CONFIG_PATH", None)   # ripgrep with its defaults, whatever the user set
+CORES = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
 MEASURE = None   # the measure helper, built beside MIRDAN
+RG = None        # ripgrep, when it is installed
 
 
-# ---------------------------------------------------------------------------------------------
-# corpus
-
-def corpus_jobs():
-    """(file name, generator arguments): one 15 MiB text with CR LF line ends, thirty 1 MiB
-    texts with LF and CR LF line ends in turn, and the search words."""
-    jobs = [(BIG_NAME, ["text", "--size", str(BIG_SIZE), "--seed", "1000", "--crlf"])]
-    for i, name in enumerate(SMALL_NAMES):
-        args = ["text", "--size", str(SMALL_SIZE), "--seed", str(i + 1)]
-        if i % 2 == 1:
-            args.append("--crlf")
-        jobs.append((name, args))
-    for i, name in enumerate(LARGE_NAMES):
-        args = ["text", "--size", str(BIG_SIZE), "--seed", str(2000 + i)]
-        if i % 2 == 1:
-            args.append("--crlf")
-        jobs.append((name, args))
-    jobs.append((STOPS_NAME, ["text", "--size", str(NO_STOPS_SIZE), "--seed", "3000"]))
-    jobs.append((NO_STOPS_NAME, ["text", "--size", str(NO_STOPS_SIZE), "--seed", "3000",
-                                 "--no-stops"]))
-    jobs.append((WORDS_NAME, ["words", "--count", str(WORD_COUNT), "--seed", "1"]))
-    return jobs
-
-
-def generate(job, directory):
-    name, args = job
-    out = os.path.join(directory, name)
-    no_stops = "--no-stops" in args
-    args = [a for a in args if a != "--no-stops"]
-    cmd = [sys.executable, CORPUS, args[0], out] + args[1:]
-    subprocess.run(cmd, check=True)
-    if no_stops:
-        with open(out, "rb") as f:
-            data = f.read()
-        with open(out, "wb") as f:
-            f.write(data.replace(b".", b","))
-    return name
-
-
-def ensure_corpus(work):
-    directory = os.path.join(work, "corpus")
-    stamp_path = os.path.join(directory, "STAMP")
-    with open(CORPUS, "rb") as f:
-        stamp = hashlib.sha256(f.read() + repr(corpus_jobs()).encode()).hexdigest()
-    if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
-        return directory
-    shutil.rmtree(directory, ignore_errors=True)
-    os.makedirs(directory)
-    print("generating the corpus in %s ..." % directory, flush=True)
-    with ProcessPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        list(pool.map(generate, corpus_jobs(), [directory] * len(corpus_jobs())))
-    with open(stamp_path, "w") as f:
-        f.write(stamp)
-    return directory
+def size_label(n):
+    if n % 1000000 == 0:
+        return "%d MB" % (n // 1000000)
+    if n >= 1024 * 1024:
+        return ("%.1f MiB" % (n / 1048576.0)).replace(".0 MiB", " MiB")
+    return ("%.1f KiB" % (n / 1024.0)).replace(".0 KiB", " KiB")
 
 
 def workspace(work, corpus, name, files):
     """A directory of its own for one workload, with the texts linked in from the corpus."""
-    directory = os.path.join(work, name)
+    directory = os.path.join(work, corpus.key, name)
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(directory)
     for f in files:
-        os.link(os.path.join(corpus, f), os.path.join(directory, f))
+        os.link(os.path.join(corpus.directory, f), os.path.join(directory, f))
     return directory
 
 
@@ -125,55 +72,6 @@ class Run:
         self.status = status
 
 
-def timed(argv, cwd, stdin_bytes=None, stdout_path=os.devnull, env=None):
-    """Runs argv once through the measure helper, which reports the wall time from fork to
-    reaping and the peak RSS of the command alone."""
-    stdin_path = None
-    if stdin_bytes is not None:
-        stdin_path = os.path.join(cwd, ".bench-input")
-        with open(stdin_path, "wb") as f:
-            f.write(stdin_bytes)
-    report_path = os.path.join(cwd, ".bench-report")
-    with open(stdin_path if stdin_path else os.devnull, "rb") as stdin, \
-            open(stdout_path, "wb") as stdout, open(report_path, "wb") as report:
-        subprocess.run([MEASURE] + argv, cwd=cwd, stdin=stdin, stdout=stdout, stderr=report,
-                       env=env, check=True)
-    with open(report_path) as f:
-        seconds, rss, status = f.read().split("\n")[-2].split()
-    os.unlink(report_path)
-    if stdin_path:
-        os.unlink(stdin_path)
-    return Run(float(seconds), int(rss), int(status))
-
-
-class Contender:
-    """One side of a comparison: a way to prepare the directory (untimed) and to run (timed)."""
-
-    def __init__(self, label, run, prepare=None, check=None):
-        self.label = label
-        self.run = run
-        self.prepare = prepare or (lambda: None)
-        self.check = check or (lambda r: None)
-        self.runs = []
-
-    def once(self):
-        self.prepare()
-        r = self.run()
-        if r.status != 0:
-            raise SystemExit("%s exited with status %d" % (self.label, r.status))
-        self.check(r)
-        return r
-
-
-def interleave(contenders, runs):
-    for c in contenders:   # warm-up: page cache, indexes in place, lazy binding
-        c.once()
-    for _ in range(runs):
-        for c in contenders:
-            c.runs.append(c.once())
-    return [statistics.median(r.seconds for r in c.runs) for c in contenders]
-
-
 def remove(directory, names):
     for n in names:
         try:
@@ -182,29 +80,98 @@ def remove(directory, names):
             pass
 
 
+def timed(argv, cwd, stdin_bytes=None, stdout_name=None, env=None):
+    """Runs argv once through the measure helper, which reports the wall time from fork to
+    reaping and the peak RSS of the command alone. Standard output goes to stdout_name in cwd
+    (unlinked first, so that no write-back of an earlier run's file is forced) or /dev/null."""
+    stdin_path = None
+    if stdin_bytes is not None:
+        stdin_path = os.path.join(cwd, ".bench-input")
+        with open(stdin_path, "wb") as f:
+            f.write(stdin_bytes)
+    stdout_path = os.devnull
+    if stdout_name:
+        stdout_path = os.path.join(cwd, stdout_name)
+        remove(cwd, [stdout_name])
+    report_path = os.path.join(cwd, ".bench-report")
+    with open(stdin_path if stdin_path else os.devnull, "rb") as stdin, \
+            open(stdout_path, "wb") as stdout, open(report_path, "wb") as report:
+        subprocess.run([MEASURE] + argv, cwd=cwd, stdin=stdin, stdout=stdout, stderr=report,
+                       env=env, check=True)
+    with open(report_path, errors="replace") as f:
+        seconds, rss, status = f.read().split("\n")[-2].split()
+    os.unlink(report_path)
+    if stdin_path:
+        os.unlink(stdin_path)
+    return Run(float(seconds), int(rss), int(status))
+
+
+class Side:
+    """One side of a comparison: a way to prepare the directory (untimed), to run (timed) and
+    to see what the run did (work(), the same after every run or the row is refused)."""
+
+    def __init__(self, label, run, prepare=None, work=None, statuses=(0,)):
+        self.label = label
+        self.run = run
+        self.prepare = prepare or (lambda: None)
+        self.work = work or (lambda: None)
+        self.statuses = statuses
+        self.runs = []
+        self.done = None
+
+    def once(self):
+        self.prepare()
+        r = self.run()
+        if r.status not in self.statuses:
+            raise SystemExit("%s exited with status %d" % (self.label, r.status))
+        done = self.work()
+        if self.done is not None and done != self.done:
+            raise SystemExit("%s did different work in two runs: %s, then %s" % (
+                self.label, self.done, done))
+        self.done = done
+        return r
+
+    def seconds(self):
+        return statistics.median(r.seconds for r in self.runs)
+
+    def rss_kib(self):
+        return max(r.max_rss_kib for r in self.runs)
+
+
+def interleave(sides, runs):
+    for s in sides:   # warm-up: page cache, indexes in place, lazy binding
+        s.once()
+    for _ in range(runs):
+        for s in sides:
+            s.runs.append(s.once())
+
+
 def remove_indexes(directory):
     for n in os.listdir(directory):
         if n.upper().endswith(".HSH"):
             os.unlink(os.path.join(directory, n))
 
 
+def file_size(path):
+    return os.path.getsize(path) if os.path.exists(path) else 0
+
+
 def line_count(path):
+    if not os.path.exists(path):
+        return 0
     with open(path, "rb") as f:
         return f.read().count(b"\n")
 
 
 def grep_lines(path):
     total = 0
-    with open(path) as f:
+    with open(path, errors="replace") as f:
         for line in f:
             total += int(line.rsplit(":", 1)[1])
     return total
 
 
-# ---------------------------------------------------------------------------------------------
-# workloads
-
-def search_script(words, names=SMALL_NAMES):
+def search_script(words, names):
     """f and a name for every text, w and a word for every word, a for automatic, g for go;
     the end of input then ends MIRDAN as q would."""
     script = b"".join(b"f" + n.encode() + b"\n" for n in names)
@@ -216,182 +183,184 @@ def rebuild_script(names):
     return b"".join(b"h" + n.encode() + b"\n" for n in names)
 
 
-def with_before(contenders, before, make):
-    """The contenders, and a run of the before binary made by make(binary) when there is one."""
-    return contenders + ([make(before)] if before else [])
+# ---------------------------------------------------------------------------------------------
+# the sides
 
-
-def before_figures(times, contenders, before):
-    if not before:
-        return {}
-    return {"before": times[-1], "before_rss_kib": max(r.max_rss_kib for r in contenders[-1].runs)}
-
-
-def bench_index_build(mirdan, work, corpus, runs, before=None):
-    d = workspace(work, corpus, "index-build", [BIG_NAME])
-    index_path = os.path.join(d, "BIG.HSH")
-    out = os.path.join(d, "peer.out")
-    m = Contender("mirdan H", lambda: timed([mirdan], d, rebuild_script([BIG_NAME])))
-    wc = Contender("wc -w", lambda: timed(["wc", "-w", BIG_NAME], d, stdout_path=out, env=PEER_ENV))
-    cat = Contender("cat", lambda: timed(["cat", BIG_NAME], d, env=PEER_ENV))
-    contenders = with_before([m, wc, cat], before, lambda b: Contender(
-        "before H", lambda: timed([b], d, rebuild_script([BIG_NAME]))))
-    times = interleave(contenders, runs)
-    return dict({
-        "name": "index build, 15.9 MiB",
-        "mirdan": times[0], "peer": times[1], "peer_label": "wc -w", "floor": times[2],
-        "rss_kib": max(r.max_rss_kib for r in m.runs),
-        "work": "index %d bytes; wc counted %s words" % (
-            os.path.getsize(index_path), open(out).read().split()[0]),
-    }, **before_figures(times, contenders, before))
-
-
-def bench_search(mirdan, work, corpus, runs, words, cold, before=None, names=SMALL_NAMES,
-                 label="30 words x 30 x 1 MiB"):
-    name = ("cold-search" if cold else "warm-search") + ("-large" if names is LARGE_NAMES else "")
-    d = workspace(work, corpus, name, names + [WORDS_NAME])
-    script = search_script(words, names)
-    grep_out = os.path.join(d, "grep.out")   # not /dev/null: there grep stops at its first match
-    hits = []
+def mirdan_search_side(label, binary, d, script, cold):
+    """A search; its work is the hits (reference records in the note file) and the bytes of
+    the result text and of the console output."""
+    out = label.replace(" ", "-") + ".out"
 
     def prepare():
         remove(d, SEARCH_LEFTOVERS)
         if cold:
             remove_indexes(d)
 
-    def check(_):
-        hits.append(line_count(os.path.join(d, NOTE_FILE)))
+    def work():
+        return {"hits": line_count(os.path.join(d, NOTE_FILE)),
+                "result_bytes": file_size(os.path.join(d, RESULT_FILE)),
+                "note_bytes": file_size(os.path.join(d, NOTE_FILE)),
+                "console_bytes": file_size(os.path.join(d, out))}
 
+    return Side(label, lambda: timed([binary], d, script, out), prepare, work)
+
+
+def mirdan_build_side(label, binary, d, names):
+    def work():
+        return {"index_bytes": sum(file_size(os.path.join(d, n[:-4] + ".HSH")) for n in names)}
+
+    return Side(label, lambda: timed([binary], d, rebuild_script(names)), None, work)
+
+
+def grep_side(d, words, names):
+    argv = ["grep", "-i", "-w", "-c"] + [a for w in words for a in ("-e", w)] + names
+    out = "grep.out"   # not /dev/null: there grep stops at its first match
+    return Side("grep -i -w -c", lambda: timed(argv, d, stdout_name=out, env=PEER_ENV), None,
+                lambda: {"lines": grep_lines(os.path.join(d, out))}, statuses=(0, 1))
+
+
+def rg_side(d, words, names, threads):
+    argv = [RG, "-i", "-w", "-j", str(threads)] + \
+           [a for w in words for a in ("-e", w)] + names
+    out = "rg-j%d.out" % threads
+    return Side("rg -j%d" % threads, lambda: timed(argv, d, stdout_name=out, env=PEER_ENV),
+                None, lambda: {"lines": line_count(os.path.join(d, out)),
+                               "bytes": file_size(os.path.join(d, out))}, statuses=(0, 1))
+
+
+def wc_side(d, names):
+    out = "wc.out"
+
+    def work():
+        with open(os.path.join(d, out)) as f:
+            return {"words": int(f.read().split("\n")[-2].split()[0])}
+
+    return Side("wc -w", lambda: timed(["wc", "-w"] + names, d, stdout_name=out, env=PEER_ENV),
+                None, work)
+
+
+def cat_side(d, names):
+    total = sum(file_size(os.path.join(d, n)) for n in names)
+    return Side("cat", lambda: timed(["cat"] + names, d, env=PEER_ENV), None,
+                lambda: {"bytes": total})
+
+
+def rg_threads():
+    return sorted({1, CORES})
+
+
+def row(name, key, sides, reference, goals, notes=None):
+    """A row of the table: sides[0] is MIRDAN; the ratios are MIRDAN's time over each side's;
+    goals are (side label, bound, strict), met when MIRDAN / side <= bound (< when strict)."""
+    return {"name": name, "key": key, "reference": reference, "goals": goals,
+            "notes": notes or [],
+            "sides": [{"label": s.label, "seconds": s.seconds(), "rss_kib": s.rss_kib(),
+                       "work": s.done, "runs": [r.seconds for r in s.runs]} for s in sides]}
+
+
+def with_before(sides, before, make):
+    return sides + ([make(before)] if before else [])
+
+
+# ---------------------------------------------------------------------------------------------
+# workloads
+
+def bench_index_build(mirdan, work, corpus, runs, before=None):
+    d = workspace(work, corpus, "index-build", [BIG_NAME])
+    sides = with_before([mirdan_build_side("MIRDAN", mirdan, d, [BIG_NAME]),
+                         cat_side(d, [BIG_NAME]), wc_side(d, [BIG_NAME])], before,
+                        lambda b: mirdan_build_side("before", b, d, [BIG_NAME]))
+    interleave(sides, runs)
+    return row("H on one %s text" % size_label(corpus.big_size), "index", sides, "cat",
+               [("cat", 7.0, False)], check_work(sides))
+
+
+def check_work(sides):
+    """grep counts lines and ripgrep prints them: the two must agree; and an earlier build must
+    have done what this one did."""
+    notes = []
+    lines = {s.label: s.done["lines"] for s in sides if s.done and "lines" in s.done}
+    if len(set(lines.values())) > 1:
+        notes.append("the peers disagree on the matching lines: %s" % ", ".join(
+            "%s %d" % kv for kv in sorted(lines.items())))
+    before = [s for s in sides if s.label == "before"]
+    if before and before[0].done != sides[0].done:
+        notes.append("the before build did other work: %s against %s" % (before[0].done,
+                                                                         sides[0].done))
+    return notes
+
+
+def search_peers(d, words, names):
+    sides = [grep_side(d, words, names)]
+    if RG:
+        sides += [rg_side(d, words, names, t) for t in rg_threads()]
+    return sides
+
+
+def bench_search(mirdan, work, corpus, runs, cold, before=None, large=False):
+    names = LARGE_NAMES if large else SMALL_NAMES
+    size = corpus.big_size if large else corpus.small_size
+    key = "cold" if cold else "large" if large else "warm"
+    d = workspace(work, corpus, key + "-search", names)
+    script = search_script(corpus.words, names)
     if not cold:   # warm: every index in place before the first measured run
         timed([mirdan], d, rebuild_script(names))
-    m = Contender("mirdan search", lambda: timed([mirdan], d, script), prepare, check)
-    grep_argv = ["grep", "-i", "-w", "-c", "-F", "-f", WORDS_NAME] + names
-    g = Contender("grep", lambda: timed(grep_argv, d, stdout_path=grep_out, env=PEER_ENV))
-    contenders = with_before([m, g], before, lambda b: Contender(
-        "before search", lambda: timed([b], d, script), prepare, check))
-    times = interleave(contenders, runs)
-    if len(set(hits)) != 1:
-        raise SystemExit("the searches reviewed different numbers of hits: %s" % hits)
-    return dict({
-        "name": ("cold" if cold else "warm") + " search, " + label,
-        "mirdan": times[0], "peer": times[1], "peer_label": "grep -i -w", "floor": None,
-        "rss_kib": max(r.max_rss_kib for r in m.runs),
-        "work": "mirdan reviewed %d hits; grep counted %d lines" % (hits[0], grep_lines(grep_out)),
-    }, **before_figures(times, contenders, before))
+    sides = with_before([mirdan_search_side("MIRDAN", mirdan, d, script, cold)]
+                        + search_peers(d, corpus.words, names), before,
+                        lambda b: mirdan_search_side("before", b, d, script, cold))
+    interleave(sides, runs)
+    goals = [("grep -i -w -c", 0.45 if cold else 0.2, False)]
+    if not cold:   # ahead of ripgrep on every core
+        goals.append(("rg -j%d" % CORES, 1.0, True))
+    r = row("%s search, %d words x %d x %s%s" % (
+        "cold" if cold else "warm", len(corpus.words), len(names), size_label(size),
+        " (every index built first)" if cold else ""), key, sides, "grep -i -w -c", goals,
+        check_work(sides))
+    if large:
+        # The same search over the first text alone: peak memory must not grow with the texts.
+        one = mirdan_search_side("MIRDAN", mirdan, d, search_script(corpus.words, names[:1]),
+                                 False)
+        for _ in range(2):
+            one.runs.append(one.once())
+        r["rss_one_text_kib"] = one.rss_kib()
+    return r
 
 
-def bench_no_stops(mirdan, work, corpus, runs, words, before=None):
+def bench_rebuild_all(mirdan, work, corpus, runs, before=None):
+    d = workspace(work, corpus, "rebuild-all", SMALL_NAMES)
+    sides = with_before([mirdan_build_side("MIRDAN", mirdan, d, SMALL_NAMES),
+                         wc_side(d, SMALL_NAMES)], before,
+                        lambda b: mirdan_build_side("before", b, d, SMALL_NAMES))
+    interleave(sides, runs)
+    return row("rebuild, H over all %d x %s texts" % (len(SMALL_NAMES),
+                                                      size_label(corpus.small_size)),
+               "rebuild", sides, "wc -w", [("wc -w", 0.3, False)], check_work(sides))
+
+
+def bench_no_stops(mirdan, work, corpus, runs, before=None):
     """The same search over a 2 MB text without a full stop (one sentence) and over one of the
     same size with them: the first must not cost more than a constant times the second."""
     d = workspace(work, corpus, "no-stops", [STOPS_NAME, NO_STOPS_NAME])
     timed([mirdan], d, rebuild_script([STOPS_NAME, NO_STOPS_NAME]))
 
-    def contender(label, binary, text):
-        return Contender(label, lambda: timed([binary], d, search_script(words, [text])),
-                         lambda: remove(d, SEARCH_LEFTOVERS))
+    def side(label, binary, text):
+        return mirdan_search_side(label, binary, d, search_script(corpus.words, [text]), False)
 
-    contenders = [contender("without stops", mirdan, NO_STOPS_NAME),
-                  contender("with stops", mirdan, STOPS_NAME)]
+    sides = [side("MIRDAN", mirdan, NO_STOPS_NAME), side("same size with stops", mirdan,
+                                                         STOPS_NAME)]
     if before:
-        contenders.append(contender("before, without stops", before, NO_STOPS_NAME))
-    times = interleave(contenders, runs)
-    return dict({
-        "name": "text without full stops, 2 MB, searched",
-        "mirdan": times[0], "peer": times[1], "peer_label": "same size with stops", "floor": None,
-        "rss_kib": max(r.max_rss_kib for r in contenders[0].runs),
-        "work": "30 words over %s and %s" % (NO_STOPS_NAME, STOPS_NAME),
-    }, **before_figures(times, contenders, before))
+        sides.append(side("before", before, NO_STOPS_NAME))
+    interleave(sides, runs)
+    return row("a %s text without full stops, searched" % size_label(corpus.no_stops_size),
+               "nostops", sides, "same size with stops", [("same size with stops", 2.0, False)],
+               check_work(sides))
 
 
-def bench_rebuild_all(mirdan, work, corpus, runs, before=None):
-    d = workspace(work, corpus, "rebuild-all", SMALL_NAMES)
-    out = os.path.join(d, "peer.out")
-    script = rebuild_script(SMALL_NAMES)
-    m = Contender("mirdan H x 30", lambda: timed([mirdan], d, script))
-    wc = Contender("wc -w", lambda: timed(["wc", "-w"] + SMALL_NAMES, d, stdout_path=out,
-                                          env=PEER_ENV))
-    contenders = with_before([m, wc], before, lambda b: Contender(
-        "before H x 30", lambda: timed([b], d, script)))
-    times = interleave(contenders, runs)
-    indexed = sum(os.path.getsize(os.path.join(d, n[:-4] + ".HSH")) for n in SMALL_NAMES)
-    return dict({
-        "name": "rebuild all, 30 x 1 MiB",
-        "mirdan": times[0], "peer": times[1], "peer_label": "wc -w", "floor": None,
-        "rss_kib": max(r.max_rss_kib for r in m.runs),
-        "work": "indexes %d bytes; wc counted %s words" % (
-            indexed, open(out).read().split()[-2]),
-    }, **before_figures(times, contenders, before))
-
-
-# ---------------------------------------------------------------------------------------------
-# report
-
-def machine():
-    model = platform.processor() or platform.machine()
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    model = line.split(":", 1)[1].strip()
-                    break
-    except OSError:
-        pass
-    return {
-        "cpu": model,
-        "cores": os.cpu_count(),
-        "system": "%s %s" % (platform.system(), platform.release()),
-        "date": datetime.datetime.now().strftime("%Y-%m-%d %H:%M"),
-        "grep": subprocess.run(["grep", "--version"], capture_output=True,
-                               text=True).stdout.splitlines()[0],
-        "wc": subprocess.run(["wc", "--version"], capture_output=True,
-                             text=True).stdout.splitlines()[0],
-    }
-
-
-# The goal for each row: the ratio to its peer, and for the index build also to cat.
-TARGETS = {
-    "index build, 15.9 MiB": 0.17,
-    "warm search, 30 words x 30 x 1 MiB": 0.3,
-    "warm search, 30 words x 30 x 15.9 MiB": 0.3,
-    "cold search, 30 words x 30 x 1 MiB": 0.5,
-    "rebuild all, 30 x 1 MiB": 0.5,
-    "text without full stops, 2 MB, searched": 2.0,
-}
-CAT_TARGET = 7.0
-RSS_TARGET_KIB = 24 * 1024
-
-
-def report(results, info, runs):
-    lines = []
-    lines.append("Machine: %s, %d cores, %s; %s; %s. Date: %s. Median of %d interleaved runs." % (
-        info["cpu"], info["cores"], info["system"], info["grep"], info["wc"], info["date"], runs))
-    lines.append("")
-    lines.append("| workload | MIRDAN | peer | peer time | ratio | goal | floor (cat) | "
-                 "MIRDAN peak RSS | before | before ratio |")
-    lines.append("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|")
-    for r in results:
-        ratio = r["mirdan"] / r["peer"]
-        target = TARGETS[r["name"]]
-        floor = "-"
-        if r["floor"] is not None:
-            to_cat = r["mirdan"] / r["floor"]
-            floor = "%.3f s (%.1f x, goal %.0f x %s)" % (
-                r["floor"], to_cat, CAT_TARGET, "met" if to_cat <= CAT_TARGET else "MISSED")
-        before = "-"
-        before_ratio = "-"
-        if "before" in r:
-            before = "%.3f s, %.1f MiB" % (r["before"], r["before_rss_kib"] / 1024)
-            before_ratio = "%.2f x" % (r["before"] / r["peer"])
-        lines.append("| %s | %.3f s | %s | %.3f s | **%.2f x** %s | <= %.2f x | %s | %.1f MiB %s | %s | %s |" % (
-            r["name"], r["mirdan"], r["peer_label"], r["peer"], ratio,
-            "met" if ratio <= target else "MISSED", target, floor, r["rss_kib"] / 1024,
-            "met" if r["rss_kib"] <= RSS_TARGET_KIB else "MISSED", before, before_ratio))
-    lines.append("")
-    lines.append("Work done, so that both sides are seen to do real work:")
-    lines.append("")
-    for r in results:
-        lines.append("- %s: %s" % (r["name"], r["work"]))
-    return "\n".join(lines)
+def micro(binary, corpora_list):
+    for c in corpora_list:
+        text = os.path.join(c.directory, "T02.TXT")
+        print("micro-benchmarks on %s (%s)" % (text, c.key), flush=True)
+        subprocess.run([binary, text], check=True)
 
 
 def main():
@@ -400,44 +369,62 @@ def main():
     ap.add_argument("--measure", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--runs", type=int, default=7)
-    ap.add_argument("--before", help="an earlier build of MIRDAN, run interleaved as a third side")
+    ap.add_argument("--before", help="an earlier build of MIRDAN, run interleaved as one more side")
     ap.add_argument("--only", choices=["index", "warm", "large", "cold", "rebuild", "nostops"],
                     action="append")
-    ap.add_argument("--corpus-only", action="store_true", help="generate the corpus and stop")
+    ap.add_argument("--corpus", choices=["today", "english"], action="append")
+    ap.add_argument("--shrink", type=int, default=1,
+                    help="divide every text's size by this (a quick check of the harness)")
+    ap.add_argument("--micro", help="the micro-benchmarks, run on each corpus's T02.TXT first")
+    ap.add_argument("--rg", default=shutil.which("rg"), help="ripgrep (default: rg on PATH)")
+    ap.add_argument("--corpus-only", action="store_true", help="generate the corpora and stop")
     a = ap.parse_args()
-    global MEASURE
+    started = time.monotonic()
+    global MEASURE, RG
     MEASURE = os.path.abspath(a.measure)
+    RG = os.path.abspath(a.rg) if a.rg and os.access(a.rg, os.X_OK) else None
     mirdan = os.path.abspath(a.mirdan)
     work = os.path.abspath(a.work)
     os.makedirs(work, exist_ok=True)
-    corpus = ensure_corpus(work)
+    if not RG:
+        print("ripgrep (rg) is not installed: the search rows run without it "
+              "(Debian: apt-get install ripgrep)", file=sys.stderr, flush=True)
+    info = machine(CORES, RG)
+    chosen = corpora(work, max(1, a.shrink), a.corpus or ["today", "english"], CORES)
     if a.corpus_only:
         return 0
-    with open(os.path.join(corpus, WORDS_NAME)) as f:
-        words = f.read().split()
+    if a.micro:
+        micro(os.path.abspath(a.micro), chosen)
     only = set(a.only or ["index", "warm", "large", "cold", "rebuild", "nostops"])
     before = os.path.abspath(a.before) if a.before else None
-    results = []
-    if "index" in only:
-        results.append(bench_index_build(mirdan, work, corpus, a.runs, before))
-    if "warm" in only:
-        results.append(bench_search(mirdan, work, corpus, a.runs, words, False, before))
-    if "large" in only:
-        results.append(bench_search(mirdan, work, corpus, a.runs, words, False, before,
-                                    LARGE_NAMES, "30 words x 30 x 15.9 MiB"))
-    if "cold" in only:
-        results.append(bench_search(mirdan, work, corpus, a.runs, words, True, before))
-    if "rebuild" in only:
-        results.append(bench_rebuild_all(mirdan, work, corpus, a.runs, before))
-    if "nostops" in only:
-        results.append(bench_no_stops(mirdan, work, corpus, a.runs, words, before))
-    info = machine()
-    text = report(results, info, a.runs)
+    sections = []
+    for c in chosen:
+        print("%s corpus ..." % c.key, flush=True)
+        workloads = [
+            ("index", lambda: bench_index_build(mirdan, work, c, a.runs, before)),
+            ("warm", lambda: bench_search(mirdan, work, c, a.runs, False, before)),
+            ("large", lambda: bench_search(mirdan, work, c, a.runs, False, before, large=True)),
+            ("cold", lambda: bench_search(mirdan, work, c, a.runs, True, before)),
+            ("rebuild", lambda: bench_rebuild_all(mirdan, work, c, a.runs, before)),
+            ("nostops", lambda: bench_no_stops(mirdan, work, c, a.runs, before)),
+        ]
+        results = []
+        for key, bench in workloads:
+            if key in only:
+                results.append(bench())
+                print("  %s: done at %.1f min" % (results[-1]["name"],
+                                                  (time.monotonic() - started) / 60), flush=True)
+        sections.append((c, results))
+    info["load_end"] = "%.1f %.1f %.1f" % os.getloadavg()
+    elapsed = time.monotonic() - started
+    text = report(sections, info, a.runs, before, a.shrink, elapsed)
     print(text)
     with open(os.path.join(work, "results.md"), "w") as f:
         f.write(text + "\n")
     with open(os.path.join(work, "results.json"), "w") as f:
-        json.dump({"machine": info, "runs": a.runs, "results": results}, f, indent=2)
+        json.dump({"machine": info, "runs": a.runs, "shrink": a.shrink,
+                   "corpora": [{"key": c.key, "words": c.words, "results": rs}
+                               for c, rs in sections]}, f, indent=2)
     return 0
 
 

@@ -1,9 +1,14 @@
-// MIRDAN's entry point: --help and --version, or the command loop on the process's own
-// terminal. Every way the program ends comes back here, so open files are closed by their
-// owners and the terminal restored.
+// MIRDAN's entry point: the command line, the folder lock, then the command loop on the
+// process's own terminal. Every way the program ends comes back here, so open files are
+// closed by their owners and the terminal restored.
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
@@ -14,12 +19,14 @@
 
 namespace {
 
+constexpr const char* kTryHelp = "Try 'mirdan --help' for more information.\n";
+
 constexpr const char* kUsage =
     "mirdan, the MIRDAN text management facility: it finds in your text files the sentences\n"
     "that mention the words you study, lets you include or skip each one, and keeps the\n"
     "sentences with references to where they were found.\n"
     "\n"
-    "usage: mirdan [--help | --version]\n"
+    "usage: mirdan [-h | --help | -V | --version]\n"
     "\n"
     "It works in the current directory: the text files, their sentence indexes (NAME.HSH),\n"
     "LOOK.AT and the save and note files are all there. Keys at the main menu act at once:\n"
@@ -35,33 +42,69 @@ constexpr const char* kUsage =
 #define MIRDAN_BUILD_VERSION "unknown"
 #endif
 
+constexpr const char* kVersion = "mirdan 2.00E\nbuild " MIRDAN_BUILD_VERSION "\n";
+
+// The answer to --help or --version; a write that fails (a full disk, a closed pipe) ends
+// the program with status 1 and says so.
+int write_answer(const char* answer) {
+    if (std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "mirdan: write error: %s\n", std::strerror(errno));
+    return static_cast<int>(mirdan::base::ExitStatus::write_error);
+}
+
+// The command line by the usual conventions (getopt_long, abbreviations of the long options
+// included): -h and -V answer and end the program; any other option, and any operand, is
+// refused on standard error with status 2 before anything is drawn. Nothing when the
+// program is to run.
+std::optional<int> answer_command_line(int argc, char** argv) {
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    // getopt names the program by argv[0]: its messages say "mirdan" however it was started.
+    std::string name = "mirdan";
+    std::vector<char*> args{name.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    const int count = static_cast<int>(args.size()) - 1;
+    for (int c; (c = getopt_long(count, args.data(), "hV", kOptions, nullptr)) != -1;) {
+        if (c == 'h') return write_answer(kUsage);
+        if (c == 'V') return write_answer(kVersion);
+        std::fputs(kTryHelp, stderr);   // getopt has said what it did not know
+        return static_cast<int>(mirdan::base::ExitStatus::usage);
+    }
+    if (optind < count) {
+        std::fprintf(stderr, "mirdan: unexpected argument '%s'\n%s", args[static_cast<std::size_t>(optind)],
+                     kTryHelp);
+        return static_cast<int>(mirdan::base::ExitStatus::usage);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     mirdan::system::open_missing_standard_descriptors();
-    std::string ignored;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::fputs("mirdan 2.00E\nbuild " MIRDAN_BUILD_VERSION "\n", stdout);
-            return 0;
-        }
-        ignored += ignored.empty() ? "" : " ";
-        ignored += arg;
-    }
-    if (!ignored.empty())
-        std::fprintf(stderr, "mirdan: arguments ignored: %s (see mirdan --help)\n", ignored.c_str());
+    if (std::optional<int> answered = answer_command_line(argc, argv)) return *answered;
 
     mirdan::system::FolderLock folder;
-    mirdan::terminal::TerminalConsole console(mirdan::files::directory_names);
-    if (!folder.taken()) {
-        console.write("another MIRDAN is working in this folder\n");
+    switch (folder.state()) {
+    case mirdan::system::FolderLock::State::held: break;
+    case mirdan::system::FolderLock::State::held_elsewhere:
+        std::fputs("mirdan: another MIRDAN is working in this folder\n", stderr);
         return static_cast<int>(mirdan::base::ExitStatus::folder_in_use);
+    case mirdan::system::FolderLock::State::unlockable:
+        std::fprintf(stderr, "mirdan: cannot lock this folder: it cannot be read, and its lock file %s "
+                             "cannot be made or opened\n", mirdan::system::kFolderLockFileName);
+        return static_cast<int>(mirdan::base::ExitStatus::folder_in_use);
+    case mirdan::system::FolderLock::State::unsupported:
+        std::fputs("mirdan: the file system of this folder has no locks: "
+                   "another MIRDAN started here would not be stopped\n", stderr);
+        break;
     }
+
+    mirdan::terminal::TerminalConsole console(mirdan::files::directory_names);
     try {
         return mirdan::command_loop::run_command_loop(console);
     } catch (const mirdan::base::EndOfInput&) {

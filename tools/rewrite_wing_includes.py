@@ -43,7 +43,7 @@ MOVES = {
 ADDED = [
     ("platform/format.hpp", r"(?<![\w.>:])print\s*\(|terminal::print\b", "terminal/print.hpp"),
     ("platform/terminal_console.hpp", r"\bcheck_signals\s*\(", "system/signals.hpp"),
-    ("platform/file.hpp", r"\b(ends_in_line_end|cut_torn_last_line)\b", "files/line_records.hpp"),
+    ("platform/file.hpp", r"\b(ends_in_line_end|cut_torn_last_line|mend_last_line|LastLine)\b", "files/line_records.hpp"),
     ("platform/file.hpp", r"\bfault::", "support/write_faults.hpp"),
 ]
 # An old header that the file included only for what moved out of it is dropped.

@@ -3,12 +3,16 @@
 #include "associations/association_loader.hpp"
 
 #include "base/fixed_text.hpp"
+#include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
+#include "index/sentence_index.hpp"
 #include "terminal/failure_report.hpp"
 
 namespace mirdan::associations {
+
+using files::FileImage;
 
 using base::FileName;
 using files::AtomicFile;
@@ -29,33 +33,31 @@ void not_understood(Console& console) {
 }
 
 // The index of text_name, opened for binary reading at its start, or a closed file after the
-// failure has been reported. The text is opened first, so that an index older than it is
-// built again; an index whose text cannot be opened is used as it is.
+// failure has been reported. A stored index is used when it was built from the text as it is
+// now, or as it stands when the text cannot be opened to compare. Otherwise the index's
+// temporary is made first and the text opened after it, so that a place where no index can be
+// made is named by the index's name.
 File open_or_build_index(Console& console, std::string_view text_name) {
-    index::IndexName index_name = index::index_name(text_name);
+    index::SentenceIndex sentence_index(text_name);
     File text;
     bool have_text = text.open(text_name, FileMode::read, FileKind::text);
-    File index;
-    if (index.open(index_name.view(), FileMode::read, FileKind::binary) &&
-        (!have_text || !index::is_stale(index, text))) {
-        return index;
+    File index = have_text ? sentence_index.stored(text) : sentence_index.stored_as_it_stands();
+    if (index.is_open()) return index;
+    if (!sentence_index.create()) {
+        report_unable_to_open(console, sentence_index.name().view(), LineEnd::line_feed);
+        not_understood(console);
+        return File();
     }
-    index.close();
-    // Nothing is created for a text that cannot be read (a device is never indexed beside it).
+    // Nothing is created for a text that cannot be read (a device is never indexed beside it):
+    // the temporary goes with the loader's index.
     if (!have_text) {
         report_unable_to_open(console, text_name, LineEnd::line_feed);
         not_understood(console);
         return File();
     }
-    AtomicFile built_index;
-    if (!built_index.open(index_name.view(), FileKind::binary)) {
-        report_unable_to_open(console, index_name.view(), LineEnd::line_feed);
-        not_understood(console);
-        return File();
-    }
-    index::IndexBuild build = index::index_text_file(text, built_index, index_name.view());
+    index::IndexBuild build = sentence_index.build(text);
     text.close();
-    console.write(index::build_notes(build, text_name, index_name.view()));
+    console.write(sentence_index.notes(build));
     if (!build.index.is_open()) not_understood(console);
     return std::move(build.index);
 }
@@ -63,12 +65,12 @@ File open_or_build_index(Console& console, std::string_view text_name) {
 }  // namespace
 
 void read_index_into_map(File& index, index::SignatureMap& map) {
-    index::IndexRecord record;
-    while (index::read_index_record(index, record) && record.kind != index::IndexRecord::Kind::end) {
+    {
+        FileImage image = FileImage::of(index);
+        index::ImageRecords records(image.bytes());
+        index::ImageRecord record;
         // A first byte with no row in the map is passed over.
-        if (record.kind == index::IndexRecord::Kind::pair) {
-            index::set_signature_bit(map, record.first, record.sig);
-        }
+        while (records.next_pair(record)) index::set_signature_bit(map, record.first, record.sig);
     }
     index.close();
 }
@@ -77,6 +79,11 @@ bool load_associations_file(Console& console, AssociationState& state) {
     console.write("enter filename for addition of associative elements\n");
     FileName name(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     if (name.empty()) return false;
+    if (index::is_own_index_name(name.view())) {
+        console.write(index::own_index_name_note(name.view()));
+        not_understood(console);
+        return false;
+    }
     File index = open_or_build_index(console, name.view());
     if (!index.is_open()) return false;
     read_index_into_map(index, state.map);

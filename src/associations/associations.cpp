@@ -8,6 +8,8 @@
 
 namespace mirdan::associations {
 
+using terminal::PromptLeft;
+
 using terminal::Console;
 namespace screen = terminal::screen;
 
@@ -21,18 +23,35 @@ constexpr std::string_view kMenu =
 
 }  // namespace
 
+namespace {
+
+// A load after + or =; false when the menu is to be left. Esc at the file name leaves the map
+// and the label as they were before the key (= has emptied both by then) and shows the menu.
+bool load_or_leave(Console& console, AssociationState& state, const AssociationState& before) {
+    try {
+        return load_associations_file(console, state);
+    } catch (const PromptLeft&) {
+        state = before;
+        return true;
+    }
+}
+
+}  // namespace
+
 void associations_command(Console& console, AssociationState& state) {
     for (;;) {
         console.write(screen::clear);
         console.write(kMenu);
-        switch (console.read_key()) {
+        const unsigned char key = console.read_key();
+        const AssociationState before = key == '+' || key == '=' ? state : AssociationState{};
+        switch (key) {
         case '+':
-            if (!load_associations_file(console, state)) return;
+            if (!load_or_leave(console, state, before)) return;
             break;
         case '=':
             index::fill_map_words(state.map.data(), state.map.size(), 0);
             state.label.clear();
-            if (!load_associations_file(console, state)) return;
+            if (!load_or_leave(console, state, before)) return;
             break;
         case 'a': case 'A':
             index::fill_map_words(state.map.data(), state.map.size(), 0xFFFF);

@@ -11,6 +11,8 @@ namespace mirdan::base {
 enum class ExitStatus : int {
     ok = 0,                        // quit, or the end of input
     listed_file_unopened = 1,      // the word search cannot open a listed text
+    write_error = 1,               // --help or --version could not write its answer
+    usage = 2,                     // an option or an argument the program does not take
     index_uncreatable = -2,        // a sentence index can be neither opened nor built
     no_results_index = -3,         // a cross search after * finds no results index
     cross_file_unopened = -4,      // the cross file cannot be opened

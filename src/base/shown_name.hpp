@@ -7,26 +7,44 @@
 
 namespace mirdan::base {
 
-// Control bytes in caret form (ESC as ^[, DEL as ^?), and the two-byte UTF-8 form of a C1
-// control (which a UTF-8 terminal obeys as one) as M-^ and its letter; every other byte as is.
+// The length of the control at name[i]: 1 for a control byte (below 0x20, DEL), 2 for the
+// two-byte UTF-8 form of a C1 control (which a UTF-8 terminal obeys as one), else 0.
+inline std::size_t control_length(std::string_view name, std::size_t i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    return c == 0xC2 && next >= 0x80 && next < 0xA0 ? 2 : 0;
+}
+
+// Control bytes in caret form (ESC as ^[, DEL as ^?), and a C1 control as M-^ and its letter;
+// every other byte as is.
 inline std::string shown_name(std::string_view name) {
     std::string shown;
     shown.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-        if (c < 0x20 || c == 0x7F) {
+        switch (control_length(name, i)) {
+        case 1:
             shown += '^';
             shown += static_cast<char>(c ^ 0x40);
-        } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            break;
+        case 2:
             shown += "M-^";
-            shown += static_cast<char>((next - 0x80) ^ 0x40);
+            shown += static_cast<char>((static_cast<unsigned char>(name[i + 1]) - 0x80) ^ 0x40);
             ++i;
-        } else {
+            break;
+        default:
             shown += static_cast<char>(c);
         }
     }
     return shown;
+}
+
+// Where the first control of name begins (the first byte shown_name() changes), or npos.
+inline std::size_t first_control(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (control_length(name, i) != 0) return i;
+    return std::string_view::npos;
 }
 
 }  // namespace mirdan::base

@@ -19,6 +19,8 @@
 
 namespace mirdan::command_loop {
 
+using terminal::PromptLeft;
+
 using base::FileName;
 using terminal::Console;
 using terminal::pause_after_failure;
@@ -192,7 +194,12 @@ int run_command_loop(Console& console, RunState& state) {
         // After Ctrl-Z and fg the terminal console draws the menu again at this read.
         const std::function<void()> redraw = [&] { draw_main_menu(console, state); };
         do {
-            next = run_command(console, state, console.read_key(redraw));
+            const unsigned char key = console.read_key(redraw);
+            try {
+                next = run_command(console, state, key);
+            } catch (const PromptLeft&) {
+                next = Next::menu;   // Esc at a prompt: as if the key had not been pressed
+            }
         } while (next == Next::key);
         if (next == Next::quit) return 0;
     }

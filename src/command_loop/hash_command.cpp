@@ -7,6 +7,7 @@
 #include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
+#include "index/sentence_index.hpp"
 #include "terminal/failure_report.hpp"
 
 namespace mirdan::command_loop {
@@ -22,27 +23,28 @@ using terminal::pause_after_failure;
 using terminal::report_unable_to_open;
 
 bool rehash_text_file(Console& console, std::string_view text_name) {
-    index::IndexName name = index::index_name(text_name);
+    index::SentenceIndex sentence_index(text_name);
     File text;
     if (!text.open(text_name, FileMode::read, FileKind::text)) {
         report_unable_to_open(console, text_name, LineEnd::none);
         pause_after_failure(console);
         return false;
     }
-    AtomicFile index;
-    if (!index.open(name.view(), FileKind::binary)) {
-        report_unable_to_open(console, name.view(), LineEnd::none);
+    // The file entry has said why a text by its index's own name is refused.
+    if (index::is_own_index_name(text_name)) return false;
+    if (!sentence_index.create()) {
+        report_unable_to_open(console, sentence_index.name().view(), LineEnd::none);
         text.close();
         pause_after_failure(console);
         return false;
     }
-    index::IndexBuild build = index::index_text_file(text, index, name.view());
+    index::IndexBuild build = sentence_index.build(text);
     text.close();
-    console.write(index::build_notes(build, text_name, name.view()));
+    console.write(sentence_index.notes(build));
     if (!build.index.is_open()) {
         // A failed write has been said in its one line; a written index that will not open
-        // again is reported here.
-        if (!build.write_failed) report_unable_to_open(console, name.view(), LineEnd::none);
+        // again is reported here. The old index stays as it was.
+        if (!build.write_failed) report_unable_to_open(console, sentence_index.name().view(), LineEnd::none);
         pause_after_failure(console);
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "base/format.hpp"
 #include "files/file.hpp"
+#include "index/index_name.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
@@ -26,8 +27,13 @@ int file_entry(Console& console, FileName& entry) {
     console.write("\nenter name of text file to use\n");
     entry.assign(console.read_token(FileName::kCapacity, AnswerKind::file_name));
     File probe;
-    if (probe.open(entry.view(), FileMode::read, FileKind::text)) return 1;
-    print(console, "unable to validate filename %s ... please re-enter\n", entry.c_str());
+    if (probe.open(entry.view(), FileMode::read, FileKind::text)) {
+        // A text by an index's own name would be written over by its index at the first search.
+        if (!index::is_own_index_name(entry.view())) return 1;
+        console.write(index::own_index_name_note(entry.view()));
+    } else {
+        print(console, "unable to validate filename %s ... please re-enter\n", entry.c_str());
+    }
     pause_after_failure(console);
     return 0;
 }

@@ -11,7 +11,9 @@ namespace mirdan::command_loop {
 void word_entry(terminal::Console& console, search::WordEntry& entry);
 
 // Asks for a file name, stores it as typed (cut to 49 characters) and checks that it opens
-// for reading: 1 when it does, 0 after "unable to validate filename ..." and three pauses.
+// for reading: 1 when it does, 0 after "unable to validate filename ..." and three pauses, or
+// after "NAME is an index name, not a text" and three pauses for a text that is its own
+// index name.
 int file_entry(terminal::Console& console, base::FileName& entry);
 
 }  // namespace mirdan::command_loop

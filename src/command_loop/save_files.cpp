@@ -9,11 +9,18 @@
 #include "base/program_exit.hpp"
 #include "base/words.hpp"
 #include "command_loop/status_messages.hpp"
+#include "files/atomic_file.hpp"
 #include "files/file.hpp"
+#include "index/index_name.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
 namespace mirdan::command_loop {
+
+using files::AtomicFile;
+using files::file_behind;
+using files::names_one_file;
+using terminal::PromptLeft;
 
 using base::ExitStatus;
 using base::FileName;
@@ -30,13 +37,33 @@ using terminal::report_unable_to_open;
 
 namespace {
 
-// A line read into the input line buffer; a line with a name replaces it, an empty line or a
-// line of blanks keeps the old one (an empty name would make the next search end the program).
-void ask_for_name(Console& console, const char* prompt, FileName& name) {
+// A line read into the input line buffer; the name it holds, empty for an empty line or a line
+// of blanks, which keeps the old name (an empty name would make the next search end the
+// program).
+FileName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
     FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
-    std::string_view word = first_word(input_line.view());
-    if (!word.empty()) name.assign(word);
+    return FileName(first_word(input_line.view()));
+}
+
+// True when name is, or leads to, a file that a search deletes, renames, replaces or appends
+// to: the result files, the result text's index and the results index, the save file, a
+// listed text or its index. References written there would be lost, or written into the
+// user's own text.
+bool written_by_searches(std::string_view name, const RunState& state) {
+    const search::SearchFileNames& names = state.search.names;
+    const std::string_view own[] = {names.result_text.view(),     names.previous_result.view(),
+                                    names.temporary_result.view(), search::kResultTextIndexName,
+                                    search::kResultsIndexName,     state.save_file.view()};
+    for (std::string_view file : own) {
+        if (names_one_file(name, file)) return true;
+    }
+    for (int i = 0; i < state.search.file_count; ++i) {
+        std::string_view listed = state.search.files[static_cast<std::size_t>(i)].view();
+        if (names_one_file(name, listed)) return true;
+        if (names_one_file(name, index::index_name(listed).view())) return true;
+    }
+    return false;
 }
 
 bool same_name_in_any_case(std::string_view a, std::string_view b) {
@@ -51,9 +78,24 @@ bool same_name_in_any_case(std::string_view a, std::string_view b) {
 }  // namespace
 
 void name_save_files(Console& console, RunState& state) {
-    ask_for_name(console, "\nenter save file name for subject area text\n", state.save_file);
-    ask_for_name(console, "\nenter note file name for subject area references\n",
-                 state.search.names.note_file);
+    FileName save = ask_for_name(console, "\nenter save file name for subject area text\n");
+    const FileName old_save = state.save_file;
+    if (!save.empty()) state.save_file = save;
+    FileName note;
+    try {
+        note = ask_for_name(console, "\nenter note file name for subject area references\n");
+    } catch (const PromptLeft&) {
+        state.save_file = old_save;   // Esc at the second prompt leaves both names as they were
+        throw;
+    }
+    if (note.empty()) return;
+    if (written_by_searches(note.view(), state)) {
+        console.write("note file cannot be a result, save, index or listed file: old name kept\n");
+        console.pause();
+        console.discard_type_ahead();
+        return;
+    }
+    state.search.names.note_file = note;
 }
 
 bool archive_result(Console& console, const RunState& state) {
@@ -83,12 +125,34 @@ bool archive_result(Console& console, const RunState& state) {
         return false;
     }
     if (save.same_file(result)) return refuse_own_source();   // a link, or a path to it
-    // Text mode on both sides: line ends come back as CR LF, and a Ctrl-Z ends the copy.
-    for (int c = result.get(); c >= 0 && !save.failed(); c = result.get()) {
-        save.put(static_cast<unsigned char>(c));
+    // The save file is written afresh beside itself, its old bytes and then the result text,
+    // and put in its place only when whole and on the disk: a full disk or a kill leaves it as
+    // it was, never with a part of the result glued to its end. A symbolic link is followed,
+    // so that the file it leads to is the one replaced.
+    File old;
+    AtomicFile archived;
+    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary) ||
+        !archived.open(file_behind(state.save_file.view()), FileKind::binary)) {
+        console.write("unable to open save file\n");
+        console.pause();
+        console.discard_type_ahead();
+        return false;
+    }
+    File& copy = archived.file();
+    copy.copy_permissions_of(old);
+    for (auto bytes = old.buffered(1); !bytes.empty() && !copy.failed(); bytes = old.buffered(1)) {
+        copy.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        old.consume(bytes.size());
+    }
+    // Read in text mode and written with CR LF line ends, as a text file: a Ctrl-Z ends the copy.
+    for (int c = result.get(); c >= 0 && !copy.failed(); c = result.get()) {
+        if (c == '\n') copy.put('\r');
+        copy.put(static_cast<unsigned char>(c));
     }
     result.close();
-    if (!save.close()) {
+    old.close();
+    save.close();
+    if (!archived.commit()) {
         // Saying "done" here would let the user throw away results that never reached the disk.
         console.write("archive failed: save file not written in full\n");
         console.pause();

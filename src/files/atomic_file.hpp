@@ -1,7 +1,8 @@
 // A file that appears under its name complete or not at all: it is written under a temporary
-// name beside the final one and renamed over it only when whole and on the disk.
+// name of its own beside the final one and renamed over it only when whole and on the disk.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,26 +17,37 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Removes what a killed writer of final_name may have left and creates the temporary
-    // afresh for writing; false when it cannot be created, or when what lies under
-    // final_name is not a regular file (which is never replaced).
+    // Removes what killed writers of final_name left and creates a temporary of this writer's
+    // own for writing; false when it cannot be created, or when what lies under final_name is
+    // not a regular file (which is never replaced). Writers in other processes, in this folder
+    // or reaching it from another, each have their own temporary and never touch each other's.
     bool open(std::string_view final_name, FileKind kind);
     File& file() { return file_; }
+    // The modification time the file is given when committed (an index gets its text's, so
+    // that a text changed after it was read is seen to be newer than its index).
+    void stamp_at_commit(FileTime time) { stamp_ = time; }
     // Flushes, syncs and closes the temporary and renames it over final_name (over the file
     // that matches it case-insensitively, if one does). False, with the temporary removed and
     // final_name as it was, when any write, the sync or the rename failed.
     bool commit();
+    // The same, and reopened open for reading (kind) on the file just written before it takes
+    // the name: what the writer reads back is what it wrote, whatever another writer puts
+    // under the name afterwards.
+    bool commit(File& reopened, FileKind kind);
 
-    // The temporary of final_name: final_name with ".partial" after it. It never ends in the
-    // suffix of any name a writer gives its files, so it is never read as one of them.
-    static std::string temporary_name(std::string_view final_name);
+    // The temporary of final_name for the process pid, attempt n: final_name.PID-N.partial. It
+    // never ends in the suffix of any name a writer gives its files, so it is never read as
+    // one of them.
+    static std::string temporary_name(std::string_view final_name, long pid, int n);
 
 private:
+    bool commit(File& reopened, FileKind kind, bool reopen);
     void discard();
 
     File file_;
     std::string final_name_;
     std::string temporary_name_;
+    std::optional<FileTime> stamp_;
 };
 
 }  // namespace mirdan::files

@@ -9,14 +9,17 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "files/file_writes.hpp"
+#include "files/file_calls.hpp"
 #include "files/regular_file.hpp"
 
 namespace mirdan::files {
 
+// Writes all of data, or fails.
 bool write_all(int fd, const unsigned char* data, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
@@ -90,17 +93,69 @@ bool remove_file(std::string_view name) {
     return !found.empty() && ::unlink(found.c_str()) == 0;
 }
 
+namespace {
+
+// A rename that refuses an existing target in one step: true, false, or -1 where the file
+// system (or the kernel) cannot refuse one.
+int rename_without_replacing(const std::string& source, const std::string& target) {
+    if (!may_rename_without_replacing()) return -1;
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return 1;
+    }
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? -1 : 0;
+#else
+    return -1;
+#endif
+}
+
+}  // namespace
+
 bool rename_file(std::string_view from, std::string_view to) {
     std::string source = find_file(from);
     if (source.empty()) return false;
     std::string existing = find_file(to);
     if (!existing.empty() && existing != source) return false;
     std::string target(to);
+    // The file is under one of the two names at every moment; only the fallbacks below have
+    // a moment with both.
+    if (int renamed = rename_without_replacing(source, target); renamed >= 0) return renamed == 1;
     // link() refuses an existing target atomically; where links are not supported, fall back
     // to rename after the check above.
-    if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0;
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        after_link(target);
+        return ::unlink(source.c_str()) == 0;
+    }
     if (errno == EEXIST) return false;
     return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool names_one_file(std::string_view a, std::string_view b) {
+    struct stat sa;
+    struct stat sb;
+    std::string found_a = find_file(a);
+    std::string found_b = find_file(b);
+    if (!found_a.empty() && !found_b.empty() && ::stat(found_a.c_str(), &sa) == 0 &&
+        ::stat(found_b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    auto [dir_a, base_a] = split_path(a);
+    auto [dir_b, base_b] = split_path(b);
+    if (base_a.empty() || ::strcasecmp(base_a.c_str(), base_b.c_str()) != 0) return false;
+    return ::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string file_behind(std::string_view name) {
+    std::string found = find_file(name);
+    if (found.empty()) return std::string(name);
+    struct stat st;
+    if (::lstat(found.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return found;
+    char* resolved = ::realpath(found.c_str(), nullptr);
+    if (!resolved) return found;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 bool replace_file(std::string_view from, std::string_view to) {
@@ -197,7 +252,20 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
 
 bool File::sync() {
     bool ok = flush();
-    return fd_ >= 0 && ok && ::fsync(fd_) == 0;
+    return fd_ >= 0 && ok && sync_to(fd_, name_);
+}
+
+bool File::stamp(FileTime time) {
+    bool ok = flush();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
+    return fd_ >= 0 && ok && ::futimens(fd_, times) == 0;
+}
+
+bool File::copy_permissions_of(const File& other) {
+    struct stat st;
+    return fd_ >= 0 && other.fd_ >= 0 && ::fstat(other.fd_, &st) == 0 &&
+           ::fchmod(fd_, st.st_mode & 07777) == 0;
 }
 
 bool File::same_file(const File& other) const {
@@ -294,9 +362,10 @@ int File::get_slow() {
     return '\r';
 }
 
-std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop) {
+std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop, bool* stopped) {
     const bool text = kind_ == FileKind::text;
     std::size_t n = 0;
+    if (stopped) *stopped = false;
     while (n < max) {
         // The bytes that get() would deliver as they are: up to stop, a CR or 0x1A.
         const unsigned char* run = buf_.get() + pos_;
@@ -317,6 +386,7 @@ std::size_t File::get_until(char* dst, std::size_t max, unsigned char stop) {
         if (n == max) break;
         // stop, a CR, 0x1A or the end of the buffer: get() applies the rules and refills.
         int c = get();
+        if (c == stop && stopped) *stopped = true;
         if (c < 0 || c == stop) break;
         dst[n++] = static_cast<char>(c);
     }

@@ -62,8 +62,9 @@ public:
     }
     // Reading characters as get() gives them, into dst, until stop has been read (it is
     // consumed but not stored), max characters are stored or the file ends; returns the number
-    // stored. The runs that need no text-mode rule are copied from the buffer whole.
-    std::size_t get_until(char* dst, std::size_t max, unsigned char stop);
+    // stored, and in *stopped whether stop was read. The runs that need no text-mode rule are
+    // copied from the buffer whole.
+    std::size_t get_until(char* dst, std::size_t max, unsigned char stop, bool* stopped = nullptr);
     // Reading in bulk: the bytes as stored, without the text-mode rules, in either kind (the
     // index writer applies those rules itself); returns the number of bytes read.
     std::size_t read(unsigned char* dst, std::size_t n);
@@ -96,6 +97,11 @@ public:
     bool failed() const { return failed_; }
     // Flushes and has the file system put the bytes on the disk; false when either failed.
     bool sync();
+    // Flushes, then sets the file's modification time to time (nothing written after it may
+    // change it again); false when either failed.
+    bool stamp(FileTime time);
+    // Gives this file the permission bits of other, both open; false when that failed.
+    bool copy_permissions_of(const File& other);
 
 private:
     friend class FileImage;   // maps the open file whole
@@ -118,7 +124,7 @@ private:
     std::size_t len_ = 0;          // reading: bytes in buf_; writing: bytes waiting
     bool at_eof_ = false;
     bool failed_ = false;
-    std::string name_;             // as opened, for the write call (files/file_writes.hpp)
+    std::string name_;             // as opened, for the disk calls (files/file_calls.hpp)
     std::int64_t size_at_open_ = 0;
     FileTime modified_at_open_;
     std::uint64_t device_ = 0;
@@ -133,10 +139,20 @@ bool is_special_file(std::string_view name);
 // Deletes the file that matches name case-insensitively; false when there is none.
 bool remove_file(std::string_view name);
 // Renames; fails (false) when from is missing or a file named to exists already, so a
-// rename never destroys a file.
+// rename never destroys a file. Where the file system cannot refuse a target in the rename
+// itself, the rename is a link and an unlink, and a kill between the two leaves the file under
+// both names.
 bool rename_file(std::string_view from, std::string_view to);
 // Renames from over to, replacing the file that matches to case-insensitively (or creating
 // to), in one step: a reader of to finds the old file or the new one, never neither.
 bool replace_file(std::string_view from, std::string_view to);
+
+// True when both names (matched case-insensitively) lead to one existing file, through links
+// or other paths; or when, the file missing, they would name one: their last parts are equal
+// but for case and their folders are one folder.
+bool names_one_file(std::string_view a, std::string_view b);
+// The name of the file that name leads to: name as the folder spells it, or for a symbolic
+// link the path of the file it leads to. Name itself when there is no such file.
+std::string file_behind(std::string_view name);
 
 }  // namespace mirdan::files

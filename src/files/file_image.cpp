@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -29,6 +30,7 @@ constexpr std::size_t kGuardedRegions = 16;
 GuardedRegion g_guarded[kGuardedRegions];
 std::atomic<std::uint64_t> g_faults{0};
 std::uintptr_t g_page_size = 0;
+constexpr std::size_t kReadAhead = 17 * 1024 * 1024;
 
 void on_bus_error(int sig, siginfo_t* info, void*) {
     auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -110,6 +112,12 @@ void FileImage::release_pages() {
     ::madvise(at, region_size_, MADV_RANDOM);
 }
 
+void FileImage::release_pages_before(std::size_t offset) {
+    if (!of_the_file_ || g_page_size == 0) return;
+    std::size_t length = std::min(offset, size_) & ~static_cast<std::size_t>(g_page_size - 1);
+    if (length > 0) ::madvise(const_cast<unsigned char*>(data_), length, MADV_DONTNEED);
+}
+
 namespace {
 
 // The file's size now, or 0 when it is not open or cannot be looked at.
@@ -130,7 +138,8 @@ FileImage FileImage::of(const File& file) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    ::madvise(at, size, MADV_WILLNEED);
+    // Read ahead only what an index can point into: sentences start below 16 MiB.
+    ::madvise(at, std::min<std::size_t>(size, kReadAhead), MADV_WILLNEED);
     FileImage image;
     image.faults_when_taken_ = faults();
     image.data_ = static_cast<const unsigned char*>(at);

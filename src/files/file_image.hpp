@@ -37,6 +37,8 @@ public:
     // Gives the memory of the pages read so far back to the system; the bytes stay readable
     // (a mapped page comes back from the page cache when it is read again, one at a time).
     void release_pages();
+    // The same for the pages wholly before offset.
+    void release_pages_before(std::size_t offset);
     std::size_t size() const { return size_; }
 
 private:

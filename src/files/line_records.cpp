@@ -2,33 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "files/file.hpp"
 #include "files/regular_file.hpp"
 
 namespace mirdan::files {
-
-namespace {
-
-// The offset just past the last line feed among the file's last bytes, searched backwards
-// from its end in steps; 0 when it holds none.
-off_t end_of_last_line(int fd, off_t size) {
-    unsigned char chunk[4096];
-    constexpr off_t kChunk = static_cast<off_t>(sizeof chunk);
-    for (off_t end = size; end > 0;) {
-        off_t start = end > kChunk ? end - kChunk : 0;
-        ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - start), start);
-        if (n <= 0) return -1;
-        for (ssize_t i = n; i > 0; --i) {
-            if (chunk[i - 1] == '\n') return start + i;
-        }
-        end = start;
-    }
-    return 0;
-}
-
-}  // namespace
 
 bool ends_in_line_end(std::string_view name) {
     struct stat st;
@@ -40,14 +22,33 @@ bool ends_in_line_end(std::string_view name) {
     return last == '\n';
 }
 
-bool cut_torn_last_line(std::string_view name) {
+LastLine mend_last_line(std::string_view name, std::size_t longest_record,
+                        bool (*is_torn_record)(std::string_view tail)) {
     struct stat st;
     int fd = open_regular(name, O_RDWR, st);
-    if (fd < 0) return find_file(name).empty();   // nothing to cut, or nothing that may be cut
-    off_t keep = end_of_last_line(fd, st.st_size);
-    bool ok = keep >= 0 && (keep == st.st_size || ::ftruncate(fd, keep) == 0);
+    if (fd < 0) return LastLine::ended;   // nothing to mend, or nothing that may be mended
+    // Only the last longest_record bytes and the one before them are read: a longer tail is
+    // no record of the writer's, whatever it holds.
+    char tail[256];
+    off_t want = static_cast<off_t>(std::min(longest_record + 1, sizeof tail));
+    off_t start = st.st_size > want ? st.st_size - want : 0;
+    ssize_t n = 0;
+    if (st.st_size > 0) n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - start), start);
+    LastLine last = LastLine::ended;
+    if (n > 0 && tail[n - 1] != '\n') {
+        last = LastLine::unended;
+        const std::size_t size = static_cast<std::size_t>(n);
+        const auto* lf = static_cast<const char*>(::memrchr(tail, '\n', size));
+        std::size_t from = lf ? static_cast<std::size_t>(lf - tail) + 1 : 0;
+        bool whole_tail = lf || start == 0;
+        std::string_view torn(tail + from, size - from);
+        if (whole_tail && torn.size() <= longest_record && is_torn_record(torn) &&
+            ::ftruncate(fd, st.st_size - static_cast<off_t>(torn.size())) == 0) {
+            last = LastLine::cut;
+        }
+    }
     ::close(fd);
-    return ok;
+    return last;
 }
 
 }  // namespace mirdan::files

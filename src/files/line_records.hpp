@@ -1,15 +1,21 @@
 // For text files written in records of one line each (the note file, the result texts): a
-// record torn by a full disk or a kill is found and cut off before the next one is appended.
+// record torn by a full disk or a kill is found and cut off before the next one is appended;
+// any other unended last line is the user's and is kept.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace mirdan::files {
 
 // True when the file (matched as File::open() does) is missing, empty or ends in a line feed.
 bool ends_in_line_end(std::string_view name);
-// Cuts a last line that has no line feed (a record torn by a full disk or a kill) off the
-// file; the lines before it stay as they are. False when the file could not be cut.
-bool cut_torn_last_line(std::string_view name);
+// What follows the last line feed of such a file. A tail of at most longest_record bytes that
+// is_torn_record takes for the start of one of the writer's records (torn by a full disk or a
+// kill) is cut off; any other tail is not the writer's and stays, for the writer to end its
+// line before it appends.
+enum class LastLine { ended, cut, unended };   // missing, empty or ending in a line feed: ended
+LastLine mend_last_line(std::string_view name, std::size_t longest_record,
+                        bool (*is_torn_record)(std::string_view tail));
 
 }  // namespace mirdan::files

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "files/file.hpp"
@@ -47,6 +48,54 @@ struct IndexRecord {
     unsigned char first = 0;   // a pair's two bytes
     unsigned char sig = 0;
     std::int32_t offset = 0;   // a marker's offset, or the end marker's negative value
+};
+
+// The record that starts at p of an index image, as every reader of an image takes it: a pair,
+// a marker, the end (an end marker or any negative marker: the records end at its 0x00), or
+// cut (the image ends inside the record, or at p: the records end there too). size is the
+// record's length in bytes.
+struct ImageRecord {
+    enum class Kind { pair, marker, end, cut } kind = Kind::cut;
+    std::size_t size = 0;
+    unsigned char first = 0;
+    unsigned char sig = 0;
+    std::int32_t offset = 0;
+};
+
+constexpr ImageRecord record_at(std::span<const unsigned char> image, std::size_t p) {
+    const std::size_t left = p < image.size() ? image.size() - p : 0;
+    if (left == 0) return {};
+    if (image[p] != kMarkerByte) {
+        if (left < kPairSize) return {};
+        return {ImageRecord::Kind::pair, kPairSize, image[p], image[p + 1], 0};
+    }
+    if (left < kMarkerSize) return {};
+    const std::int32_t offset = decode_offset(image.data() + p + 1);
+    return {offset < 0 ? ImageRecord::Kind::end : ImageRecord::Kind::marker, kMarkerSize, 0, 0, offset};
+}
+
+// The records of an image one after another, from its start, up to where they end.
+class ImageRecords {
+public:
+    explicit constexpr ImageRecords(std::span<const unsigned char> image) : image_(image) {}
+    // The next record; false once the records have ended (at the end, or cut).
+    constexpr bool next(ImageRecord& record) {
+        record = record_at(image_, p_);
+        if (record.kind == ImageRecord::Kind::end || record.kind == ImageRecord::Kind::cut) return false;
+        p_ += record.size;
+        return true;
+    }
+    // The next pair, markers passed over.
+    constexpr bool next_pair(ImageRecord& record) {
+        while (next(record)) {
+            if (record.kind == ImageRecord::Kind::pair) return true;
+        }
+        return false;
+    }
+
+private:
+    std::span<const unsigned char> image_;
+    std::size_t p_ = 0;
 };
 
 // Reads the next record from index (open for binary reading). False when the file ends, also

@@ -1,10 +1,11 @@
 // The index name rule, applied to the last part of a path.
 #include "index/index_name.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "base/words.hpp"
 
 namespace mirdan::index {
+
+using base::same_in_any_case;
 
 IndexName index_name(std::string_view text_name) {
     std::size_t slash = text_name.rfind('/');
@@ -19,10 +20,11 @@ IndexName index_name(std::string_view text_name) {
 
 bool is_own_index_name(std::string_view text_name) {
     IndexName name = index_name(text_name);
-    auto same = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    };
-    return std::ranges::equal(name.view(), text_name, same);
+    return same_in_any_case(name.view(), text_name);
+}
+
+std::string own_index_name_note(std::string_view text_name) {
+    return std::string(text_name) + " is an index name, not a text\n";
 }
 
 }  // namespace mirdan::index

@@ -4,6 +4,7 @@
 // texts/BEES.HSH, so that texts listed as ./A.TXT and ./B.TXT never share ./.HSH.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/fixed_text.hpp"
@@ -20,5 +21,7 @@ IndexName index_name(std::string_view text_name);
 // texts/notes.hsh): such a file cannot be indexed, since its index would be written over it,
 // and it is never removed as its own index.
 bool is_own_index_name(std::string_view text_name);
+// What the user is told where such a name is refused: "NAME is an index name, not a text\n".
+std::string own_index_name_note(std::string_view text_name);
 
 }  // namespace mirdan::index

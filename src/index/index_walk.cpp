@@ -118,22 +118,20 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
             if (markers) break;
         }
         // A record start where fewer than eight bytes are left, or a marker.
-        if (p >= n) break;
-        if (begin[p] == kMarkerByte) {
-            if (n - p < kMarkerSize) break;   // cut inside the marker: the scan stores nothing
-            std::int32_t offset = decode_offset(begin + p + 1);
-            if (offset < 0) {   // the records end at the marker's 0x00
-                negative_marker_ = true;
-                negative_offset_ = offset;
-                break;
-            }
+        const ImageRecord record = record_at(image, p);
+        if (record.kind == ImageRecord::Kind::cut) break;   // a cut marker stores nothing
+        if (record.kind == ImageRecord::Kind::end) {   // the records end at the marker's 0x00
+            negative_marker_ = true;
+            negative_offset_ = record.offset;
+            break;
+        }
+        if (record.kind == ImageRecord::Kind::marker) {
             close_segment(segment, segment_start_[segment], p);
             p += kMarkerSize;
             ++segment;
-            open_segment(offset, p);
+            open_segment(record.offset, p);
             continue;
         }
-        if (n - p < kPairSize) break;   // a pair cut short
         pair_at(p);
         p += kPairSize;
     }

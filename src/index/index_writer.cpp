@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "base/format.hpp"
 #include "base/load8.hpp"
@@ -116,26 +117,51 @@ unsigned stop_word(const unsigned char* head, std::size_t len) {
     return short_enough & listed;
 }
 
+// Where the text ends: at its first 0x1A, or after its last byte. Searched a step at a time,
+// each step's pages given back before the next.
+std::size_t end_of_text(std::span<const unsigned char> bytes, FileImage& image) {
+    constexpr std::size_t kStep = 4 * 1024 * 1024;
+    for (std::size_t i = 0; i < bytes.size(); i += kStep) {
+        const std::size_t n = std::min(kStep, bytes.size() - i);
+        if (const void* eof = std::memchr(bytes.data() + i, 0x1A, n)) {
+            return static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - bytes.data());
+        }
+        image.release_pages_before(i + n);
+    }
+    return bytes.size();
+}
+
+// True when bytes (the text from offset at on, up to its end) hold a letter.
+bool holds_a_letter(std::span<const unsigned char> bytes, FileImage& image, std::size_t at) {
+    constexpr std::size_t kStep = 4 * 1024 * 1024;
+    for (std::size_t i = 0; i < bytes.size(); i += kStep) {
+        const std::size_t n = std::min(kStep, bytes.size() - i);
+        if (std::any_of(bytes.begin() + i, bytes.begin() + i + n, is_letter)) return true;
+        image.release_pages_before(at + i + n);
+    }
+    return false;
+}
+
 // The pass over the text's bytes as stored (all, an image of the whole file) into index, which
 // is left open; notes a cut in build. The text-mode rules are applied here: 0x1A ends the
 // text, and CR and LF, alone or paired, are both mere separators, so the words and sentences
 // come out as a character-by-character read gives them, and the offset after a "." is the
 // byte's place in the file plus one.
-void write_pass(std::span<const unsigned char> all, File& text, File& index, IndexBuild& build,
-                ClassifierKind kind) {
+void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
+                IndexBuild& build, ClassifierKind kind) {
     const Classifier classify = classifier(kind);
-    const std::size_t from = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.tell(), 0)));
+    // Every pass reads the text from its first byte, whatever it has read before.
+    constexpr std::size_t from = 0;
     // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep
     // the build going, and the offsets stay those of the text that was read.
     std::size_t end = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)));
-    if (const void* eof = end > from ? std::memchr(all.data() + from, 0x1A, end - from) : nullptr) {
-        end = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - all.data());
-    }
+    end = end_of_text(all.first(end), image);
     const unsigned char* bytes = all.data();
     // The last chunk, and a word's head that would be read past the image, are taken from a
     // copy with zero bytes (no letters) after them.
     constexpr std::size_t kHead = 16;
     constexpr std::size_t kSignalCheck = 32 * 1024;
+    constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
     std::array<unsigned char, 64 + kHead> tail{};
     std::array<unsigned char, 2 * kHead> head_copy{};
 
@@ -166,6 +192,9 @@ void write_pass(std::span<const unsigned char> all, File& text, File& index, Ind
         // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and the
         // unwinding removes the unfinished index.
         if ((at0 - from) % kSignalCheck == 0) check_signals();
+        // The pages read so far are given back as the pass goes, so that a text of any size
+        // keeps no more than a few MiB of itself in memory.
+        if (at0 % kReleaseStep == 0 && at0 > 0) image.release_pages_before(at0 - kHead);
         const std::size_t here = std::min<std::size_t>(64, end - at0);
         const unsigned char* p = bytes + at0;
         if (here < 64) {
@@ -219,7 +248,10 @@ void write_pass(std::span<const unsigned char> all, File& text, File& index, Ind
             if (bytes[endings[e].at] != '.') continue;
             std::int64_t offset = static_cast<std::int64_t>(endings[e].at) + 1;
             if (offset >= kOffsetLimit) {
-                build.cut_at_limit = true;
+                // Said only when a word was left out: a text that ends with this full stop
+                // has every sentence indexed.
+                build.cut_at_limit = holds_a_letter(all.subspan(endings[e].at, end - endings[e].at), image,
+                                                    endings[e].at);
                 stopped = true;
                 break;
             }
@@ -243,27 +275,28 @@ void write_pass(std::span<const unsigned char> all, File& text, File& index, Ind
 // afresh from a copy of what the text holds now.
 void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
     FileImage image = FileImage::of(text);
-    write_pass(image.bytes(), text, index, build, kind);
+    write_pass(image.bytes(), image, text, index, build, kind);
     if (image.intact()) return;
     image = FileImage();
     std::string name = index.name();
     index.open(name, FileMode::write, FileKind::binary);
     build = IndexBuild();
-    write_pass(FileImage::copy_of(text).bytes(), text, index, build, kind);
+    FileImage copy = FileImage::copy_of(text);
+    write_pass(copy.bytes(), copy, text, index, build, kind);
 }
 
 }  // namespace
 
-IndexBuild index_text_file(File& text, AtomicFile& index, std::string_view index_name) {
+IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::string_view index_name) {
     IndexBuild build;
     write_index(text, index.file(), build, best_classifier());
-    if (!index.commit()) {
-        // The old index goes too: it was to be replaced, so it is not to be trusted either.
-        remove_file(index_name);
-        build.write_failed = true;
-        return build;
-    }
-    build.index.open(index_name, FileMode::read, FileKind::binary);
+    // The index carries the time its text had when it was opened, before a byte of it was
+    // read: a text changed after that moment is newer than its index, however soon after.
+    index.stamp_at_commit(text.modified_at_open());
+    // What is read back is the index written here, whatever another writer puts under its
+    // name afterwards. A failed commit leaves the old index as it was: it is stale or shared
+    // and is rebuilt at its next use, or it was good and stays so.
+    if (!index.commit(build.index, FileKind::binary)) build.write_failed = true;
     return build;
 }
 

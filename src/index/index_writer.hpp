@@ -13,18 +13,18 @@ namespace mirdan::index {
 
 struct IndexBuild {
     files::File index;           // reopened for binary reading at its start; closed on failure
-    bool cut_at_limit = false;   // the sentences from 16 MiB on are left out: offsets have 24 bits
+    bool cut_at_limit = false;   // words from 16 MiB on are left out: offsets have 24 bits
     bool write_failed = false;   // the index could not be written in full and has been removed
 };
 
-// Indexes text (open for reading in text mode at its start) into index (an atomic file open
-// for binary writing under index_name), commits it and hands it back reopened for binary
-// reading at its start. Only the bytes the text held when it was opened are read. The text is
+// Indexes text (open for reading in text mode) into index (an atomic file open for binary
+// writing under index_name), commits it stamped with the text's modification time as opened,
+// and hands back the index it wrote, open for binary reading at its start. Every pass reads
+// the text from its first byte, and only the bytes it held when it was opened. The text is
 // left open where indexing stopped. The index appears under its name whole or not at all: a
-// failed write removes the old one too, and a build ended by a signal (ProgramExit) leaves the
-// old one as it was; neither leaves anything beside it.
-IndexBuild index_text_file(files::File& text, files::AtomicFile& index,
-                           std::string_view index_name);
+// failed write and a build ended by a signal (ProgramExit) both leave the old one as it was,
+// and nothing beside it.
+IndexBuild index_text_file(files::File& text, files::AtomicFile& index, std::string_view index_name);
 // The same pass into a file the caller created under index_name itself (the benchmarks and
 // the tests of the pass do): closed when written, removed when a write failed.
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name);
@@ -32,11 +32,12 @@ IndexBuild index_text_file(files::File& text, files::File& index, std::string_vi
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name,
                            ClassifierKind kind);
 
-// An index older than its text (edited, replaced or cut short since the index was built) points
-// at sentences the text no longer has: it is built again, as a missing one is. An index as new
-// as its text or newer is used. Both files are compared as they were when opened.
+// An index carries its text's modification time as it was when the build opened it. A text
+// whose time differs (edited, replaced, cut short or put back since) may hold other sentences
+// than the index points at: it is built again, as a missing one is. Both files are compared
+// as they were when opened, to the nanosecond the file system keeps.
 inline bool is_stale(const files::File& index, const files::File& text) {
-    return index.modified_at_open() < text.modified_at_open();
+    return index.modified_at_open() != text.modified_at_open();
 }
 
 // What the user is told of a build, for the caller to show: "text past 16 mib not indexed in

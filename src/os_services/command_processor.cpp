@@ -6,6 +6,11 @@
 #include "base/words.hpp"
 #include "system/process.hpp"
 #include "terminal/print.hpp"
+#include <algorithm>
+#include "base/format.hpp"
+#include "base/words.hpp"
+#include "system/process.hpp"
+#include "terminal/print.hpp"
 
 namespace mirdan::os_services {
 
@@ -18,20 +23,44 @@ using terminal::print;
 
 namespace {
 
-// The editor's program and options, split at blanks; no quoting is understood.
-std::vector<std::string> editor_words() {
-    std::string editor = environment_value("VISUAL");
-    if (editor.find_first_not_of(" \t") == std::string::npos) editor = environment_value("EDITOR");
+// A program and its options, split at blanks; no quoting is understood.
+std::vector<std::string> split_at_blanks(const std::string& text) {
     std::vector<std::string> words;
     std::size_t i = 0;
-    while (i < editor.size()) {
-        while (i < editor.size() && is_white_space(editor[i])) ++i;
+    while (i < text.size()) {
+        while (i < text.size() && is_white_space(text[i])) ++i;
         std::size_t start = i;
-        while (i < editor.size() && !is_white_space(editor[i])) ++i;
-        if (i > start) words.emplace_back(editor, start, i - start);
+        while (i < text.size() && !is_white_space(text[i])) ++i;
+        if (i > start) words.emplace_back(text, start, i - start);
     }
-    if (words.empty()) words.emplace_back("ed");
     return words;
+}
+
+// The editors to try, in order, each once: a program named twice (EDITOR=ed, say) would only
+// fail twice.
+std::vector<std::vector<std::string>> editors() {
+    std::vector<std::vector<std::string>> editors;
+    auto add = [&](std::vector<std::string> words) {
+        if (words.empty()) return;
+        for (const auto& tried : editors)
+            if (tried.front() == words.front()) return;
+        editors.push_back(std::move(words));
+    };
+    add(split_at_blanks(environment_value("VISUAL")));
+    add(split_at_blanks(environment_value("EDITOR")));
+    add({"editor"});
+    add({"ed"});
+    return editors;
+}
+
+// "a", "a or b", "a, b or c".
+std::string names_of(const std::vector<std::vector<std::string>>& programs) {
+    std::string names;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (i > 0) names += i + 1 == programs.size() ? " or " : ", ";
+        names += programs[i].front();
+    }
+    return names;
 }
 
 }  // namespace
@@ -40,30 +69,31 @@ CommandLine edit_command(std::string_view file_name) {
     CommandLine command;
     command.text.assign("EDLIN ");
     command.text.append(file_name);
-    command.argv = editor_words();
     // A name beginning with "-" or "+" would be an option or a command to most editors; as
     // "./name" it is the same file and only a file.
     std::string argument(file_name);
     if (!argument.empty() && (argument[0] == '-' || argument[0] == '+')) argument.insert(0, "./");
-    command.argv.push_back(std::move(argument));
+    command.programs = editors();
+    for (auto& program : command.programs) program.push_back(argument);
     return command;
 }
 
 CommandLine directory_command() {
     CommandLine command;
     command.text.assign("DIR/w");
-    command.argv = {"ls", "-C"};
+    command.programs = {{"ls", "-C"}};
     return command;
 }
 
 void run_command_line(Console& console, const CommandLine& command) {
-    int status;
+    bool started = false;
     {
         TerminalHandover handover(console);   // the child writes to the same terminal
-        status = run_program(command.argv);
+        started = std::any_of(command.programs.begin(), command.programs.end(),
+                              [](const std::vector<std::string>& program) { return run_program(program) >= 0; });
     }
-    if (status < 0) {
-        print(console, "unable to start %s\n", command.argv.front().c_str());
+    if (!started) {
+        print(console, "unable to start %s\n", names_of(command.programs).c_str());
         console.pause();
     }
 }

@@ -13,6 +13,9 @@
 
 namespace mirdan::os_services {
 
+using files::find_file;
+using terminal::PromptLeft;
+
 using base::FileName;
 using files::File;
 using files::FileKind;
@@ -44,12 +47,20 @@ bool can_be_read(std::string_view name) {
     return file.open(name, FileMode::read, FileKind::text);
 }
 
-void remove_index(std::string_view name) { remove_file(index::index_name(name).view()); }
+// A text named like its own index (NOTES.HSH) has no index apart from itself: removing
+// "its index" would remove the text.
+void remove_index(std::string_view name) {
+    if (index::is_own_index_name(name)) return;
+    remove_file(index::index_name(name).view());
+}
 
 void create_text_file(Console& console) {
     FileName name = ask_for_name(console, "enter name of file to create\n");
-    // A FIFO or a device is there too, and an editor started on it would wait on it for good.
-    if (can_be_read(name.view()) || is_special_file(name.view())) {
+    // Anything the folder holds under the name, in any case, is there already: a file that
+    // cannot be read, a link to nowhere, a FIFO or a device (an editor started on a FIFO
+    // would wait on it for good), a folder. An editor given the typed name beside it would
+    // make a second file that differs from it in case only.
+    if (!find_file(name.view()).empty()) {
         console.write("file already exists\n");
         return;
     }
@@ -59,14 +70,17 @@ void create_text_file(Console& console) {
     run_command_line(console, command);
 }
 
+// The editor gets the name the folder holds: given bees.txt for BEES.TXT it would start a
+// new, empty file, while the index removed is BEES.TXT's.
 void edit_text_file(Console& console) {
-    FileName name = ask_for_name(console, "enter name of file to edit\n");
-    if (!can_be_read(name.view())) {
+    FileName typed = ask_for_name(console, "enter name of file to edit\n");
+    std::string name = find_file(typed.view());
+    if (name.empty() || !can_be_read(name)) {
         console.write("file does not exist\n");
         return;
     }
-    remove_index(name.view());
-    run_command_line(console, edit_command(name.view()));
+    remove_index(name);
+    run_command_line(console, edit_command(name));
 }
 
 // No check, no confirmation, no message: a missing file is no error.
@@ -81,13 +95,17 @@ void delete_text_file(Console& console) {
 void text_file_menu(Console& console) {
     for (;;) {
         console.write(kMenu);
-        switch (console.read_key()) {
-        case '1': create_text_file(console); break;
-        case '2': edit_text_file(console); break;
-        case '3': delete_text_file(console); break;
-        case '4': run_command_line(console, directory_command()); break;
-        case 'R': case 'r': return;
-        default: break;
+        try {
+            switch (console.read_key()) {
+            case '1': create_text_file(console); break;
+            case '2': edit_text_file(console); break;
+            case '3': delete_text_file(console); break;
+            case '4': run_command_line(console, directory_command()); break;
+            case 'R': case 'r': return;
+            default: break;
+            }
+        } catch (const PromptLeft&) {
+            // Esc at a name: nothing created, edited or deleted; the menu again.
         }
     }
 }

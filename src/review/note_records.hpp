@@ -2,7 +2,9 @@
 // separated by any white space. A name never overflows its 50-byte entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/fixed_text.hpp"
 #include "files/file.hpp"
@@ -14,6 +16,22 @@ struct ReferenceRecord {
     std::int32_t position = 0;    // 32 bits as written; wraps like a C long
     std::uint16_t signature = 0;  // read and kept, but the review has no use for it
 };
+
+// Appends one record to the note file (text mode) as " %s %lx %x \n": a blank, the name, a
+// blank, the position and the signature byte in lower-case hexadecimal, each followed by a
+// blank, and the line end.
+void write_reference_record(files::File& note, std::string_view name, std::int32_t position,
+                            unsigned char signature);
+
+// The longest record write_reference_record stores, short of its line feed: a blank, a name of
+// 49 characters, a blank, a position of 8 digits, a blank, 2 digits, a blank and the CR.
+inline constexpr std::size_t kLongestRecord = 1 + base::FileName::kCapacity + 1 + 8 + 1 + 2 + 1 + 1;
+
+// True when tail, bytes as stored that hold no line feed, is the start of a record as
+// write_reference_record stores it (the whole of one but for its line feed, too): a record
+// torn by a full disk or a kill. Nothing else is taken for one, so that what a user wrote
+// after the last line end of a note file is told from the program's own.
+bool is_torn_reference_record(std::string_view tail);
 
 // Reads the next record from the note file (read, text mode). False at the end of the file
 // or when a field is missing or is not a number: the records end there. The character that

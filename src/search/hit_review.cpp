@@ -6,7 +6,9 @@
 
 #include "base/format.hpp"
 #include "files/file_image.hpp"
+#include "review/note_records.hpp"
 #include "review/note_reviewer.hpp"
+#include "search/hit_sink.hpp"
 #include "terminal/screen.hpp"
 
 namespace mirdan::search {
@@ -68,12 +70,36 @@ void write_wrapped(File& stream, std::string_view bytes) {
     wrap(bytes, [&](std::string_view run) { stream.write(run); });
 }
 
+void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks) {
+    // A word holds no space, and lines break only after a space: a marked word never spans a
+    // break, so each run is cut at the marks that fall inside it.
+    std::size_t next = 0;   // the first mark not yet written
+    wrap(bytes, [&](std::string_view run) {
+        if (run.data() < bytes.data() || run.data() >= bytes.data() + bytes.size()) {
+            console.write(run);   // the line break
+            return;
+        }
+        const std::size_t from = static_cast<std::size_t>(run.data() - bytes.data());
+        const std::size_t to = from + run.size();
+        std::size_t at = from;
+        for (; next < marks.count && marks.spans[next].start < to; ++next) {
+            const WordMarks::Span& span = marks.spans[next];
+            console.write(bytes.substr(at, span.start - at));
+            console.write(screen::bold);
+            console.write(bytes.substr(span.start, span.end - span.start));
+            console.write(screen::normal_intensity);
+            at = span.end;
+        }
+        console.write(bytes.substr(at, to - at));
+    });
+}
+
 Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
                     SentenceBuffer& sentence, File& note, File& result) {
     if (known.check(console, hit.position)) return Decision::none;
 
-    // Names are at most 49 characters, so a line of either kind fits; they are views of
-    // NUL-terminated names, so they hold no NUL byte.
+    // Names are at most 49 characters, so the line fits; they are views of NUL-terminated
+    // names, so they hold no NUL byte.
     std::array<char, 128> line;
     if (hit.position >= 0) {
         console.write(LineBuilder(line.data(), line.size())
@@ -94,19 +120,15 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     } else {
         n = read_sentence(*hit.text, hit.position, sentence);
     }
-    if (n > 0) {   // the reference record
-        note.write(LineBuilder(line.data(), line.size())
-                       .text(" ")
-                       .text(hit.record_name)
-                       .text(" ")
-                       .hex(static_cast<unsigned long>(hit.position))
-                       .text(" ")
-                       .hex(hit.signature)
-                       .text(" \n")
-                       .view());
-    }
+    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.signature);
     console.write(screen::white);
-    write_wrapped(console, sentence.view());
+    if (console.marks_words()) {
+        WordMarks marks;
+        mark_words(sentence.view(), sentence.ends_at_period, {hit.first, hit.signature}, marks);
+        write_wrapped(console, sentence.view(), marks);
+    } else {
+        write_wrapped(console, sentence.view());
+    }
     console.write(screen::magenta);
 
     Decision decision = Decision::include;
@@ -117,6 +139,10 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     }
     result.put('\n');
     return decision;
+}
+
+Decision HitPrinter::take(const Hit& hit) {
+    return hit_review(console_, hit, state_.review_mode, state_.known, state_.sentence, note_, result_);
 }
 
 }  // namespace mirdan::search

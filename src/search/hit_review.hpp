@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "files/file.hpp"
+#include "search/hit_marks.hpp"
 #include "search/known_sentences.hpp"
+#include "search/search_state.hpp"
 #include "search/sentence_reader.hpp"
 #include "terminal/console.hpp"
 
 namespace mirdan::search {
 
-enum class ReviewMode : unsigned char { automatic = 0, manual = 1 };
 enum class Decision { none = 0, include = 1, skip = 2, abort = 3 };
 
 struct Hit {
@@ -24,12 +25,16 @@ struct Hit {
     // When set, the sentence is read from this image of the text instead of the stream (which
     // the note reviewer still gets).
     const std::span<const unsigned char>* image = nullptr;
+    unsigned char first = 0;        // the first letter of the pair that matched
 };
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column
 // counter starts at 0 for each call.
 void write_wrapped(terminal::Console& console, std::string_view bytes);
 void write_wrapped(files::File& stream, std::string_view bytes);
+// The same, with the words of marks between screen::bold and screen::normal_intensity; the
+// lines break where the plain bytes break.
+void write_wrapped(terminal::Console& console, std::string_view bytes, const WordMarks& marks);
 
 // Reviews one value. Returns Decision::none when the value was known (nothing written),
 // else the decision, after writing the reference record and the result text entry.

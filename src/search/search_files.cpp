@@ -3,14 +3,22 @@
 #include "search/search_files.hpp"
 
 #include "base/format.hpp"
+#include "base/words.hpp"
 #include "files/line_records.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"
+#include "index/sentence_index.hpp"
+#include "review/note_records.hpp"
 #include "search/search_state.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
 namespace mirdan::search {
+
+using base::same_in_any_case;
+using files::LastLine;
+using files::ends_in_line_end;
+using files::mend_last_line;
 
 using base::ExitStatus;
 using base::ProgramExit;
@@ -18,7 +26,7 @@ using files::AtomicFile;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-using files::cut_torn_last_line;
+
 using terminal::Console;
 using terminal::LineEnd;
 using terminal::print;
@@ -44,17 +52,25 @@ File open_for_appending(Console& console, std::string_view name, const char* mes
 }  // namespace
 
 File open_result_stream(Console& console, std::string_view name) {
-    return open_for_appending(console, name, "unable to open save file\n",
-                              ExitStatus::result_stream_unopened);
+    // What a killed search or a full disk left is kept, as sentences a user may still want;
+    // a last line left without its line end gets one before the new text.
+    bool unended = !ends_in_line_end(name);
+    File result = open_for_appending(console, name, "unable to open save file\n",
+                                     ExitStatus::result_stream_unopened);
+    if (unended) result.write("\n");
+    return result;
 }
 
 File open_note_stream(Console& console, std::string_view name) {
     // A record torn by a full disk or a kill can never be read, and left in place it would
     // swallow the fields of the next record, so that the reader stopped there and every later
-    // reference was lost. The records before it stay as they are.
-    cut_torn_last_line(name);
-    return open_for_appending(console, name, "unable to open note file\n",
-                              ExitStatus::note_stream_unopened);
+    // reference was lost: it is cut off. Anything else after the last line end is the user's
+    // (a note file named with N may be any text file) and stays, ended by a line end.
+    LastLine last = mend_last_line(name, review::kLongestRecord, review::is_torn_reference_record);
+    File note = open_for_appending(console, name, "unable to open note file\n",
+                                   ExitStatus::note_stream_unopened);
+    if (last == LastLine::unended) note.write("\n");
+    return note;
 }
 
 File open_listed_file(Console& console, std::string_view name, ExitStatus status) {
@@ -63,18 +79,18 @@ File open_listed_file(Console& console, std::string_view name, ExitStatus status
     return text;
 }
 
-File open_sentence_index(Console& console, File& text, std::string_view index_name) {
-    File index;
-    if (index.open(index_name, FileMode::read, FileKind::binary) && !index::is_stale(index, text)) {
-        return index;
-    }
-    index.close();
-    AtomicFile created;
-    if (!created.open(index_name, FileKind::binary)) {
-        unable_to_open(console, index_name, ExitStatus::index_uncreatable);
-    }
-    index::IndexBuild build = index::index_text_file(text, created, index_name);
-    console.write(index::build_notes(build, text.name(), index_name));
+File open_sentence_index(Console& console, File& text, std::string_view text_name,
+                         const SearchFileNames& names) {
+    // The result text's index is removed and built afresh for every search; LOOK.LAS shares
+    // its name by design.
+    index::SentenceIndex sentence_index(text_name, same_in_any_case(text_name, names.result_text.view())
+                                                       ? index::Sharing::ignored
+                                                       : index::Sharing::checked);
+    std::string_view index_name = sentence_index.name().view();
+    if (File stored = sentence_index.stored(text); stored.is_open()) return stored;
+    if (!sentence_index.create()) unable_to_open(console, index_name, ExitStatus::index_uncreatable);
+    index::IndexBuild build = sentence_index.build(text);
+    console.write(sentence_index.notes(build));
     // An index that could not be written (a full disk) or reopened cannot be searched:
     // going on without it would quietly find nothing. A failed write has been said in its
     // one line; a written index that will not open again is reported here.
@@ -85,11 +101,16 @@ File open_sentence_index(Console& console, File& text, std::string_view index_na
     return std::move(build.index);
 }
 
-void close_search_stream(Console& console, File& stream, std::string_view name) {
-    if (stream.close()) return;
+bool close_search_stream(Console& console, File& stream, std::string_view name, Closing closing,
+                         std::string_view kept) {
+    bool whole = closing == Closing::on_disk ? stream.sync() : true;
+    whole = stream.close() && whole;
+    if (whole) return true;
     print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
           name.data());
+    console.write(kept);
     console.pause();
+    return false;
 }
 
 void write_results(Console& console, const index::SignatureMap& signatures,

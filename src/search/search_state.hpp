@@ -12,11 +12,12 @@
 #include "index/index_name.hpp"
 #include "index/scan.hpp"
 #include "index/signature_map.hpp"
-#include "search/hit_review.hpp"
 #include "search/known_sentences.hpp"
 #include "search/sentence_reader.hpp"
 
 namespace mirdan::search {
+
+enum class ReviewMode : unsigned char { automatic = 0, manual = 1 };
 
 // A word is kept whole up to 49 characters, as a file name is, so that its signature is the
 // one the text's index holds for it.

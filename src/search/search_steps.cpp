@@ -4,11 +4,15 @@
 #include "base/program_exit.hpp"
 #include "base/words.hpp"
 #include "files/line_records.hpp"
+#include <array>
 #include "index/index_name.hpp"
 #include "search/search_files.hpp"
 #include "terminal/print.hpp"
 
 namespace mirdan::search {
+
+using base::format_to;
+using files::names_one_file;
 
 using base::ExitStatus;
 using base::FileName;
@@ -24,8 +28,28 @@ using terminal::AnswerKind;
 using terminal::Console;
 using terminal::print;
 
+namespace {
+
+// Where a rename is a link and an unlink, a search killed between the two left its file under
+// both names: LOOK.AT also as LOOK.LAS, or the temporary result file also as LOOK.AT. Every
+// later append would change both. The rotation is finished as the killed search would have
+// finished it: the name the file was leaving goes, and after the first of the two renames the
+// new result text, whole and on the disk before the rotation began, takes its name.
+void finish_killed_rotation(const SearchFileNames& names) {
+    if (names_one_file(names.result_text.view(), names.previous_result.view())) {
+        remove_file(names.result_text.view());
+        rename_file(names.temporary_result.view(), names.result_text.view());
+    }
+    if (names_one_file(names.temporary_result.view(), names.result_text.view())) {
+        remove_file(names.temporary_result.view());
+    }
+}
+
+}  // namespace
+
 SearchStreams begin_word_search(Console& console, SearchState& state) {
     SearchFileNames& names = state.names;
+    finish_killed_rotation(names);
     // The letter rows A to Z; rows 0 and 27 to 31 are never set.
     index::fill_map_words(state.signature_map.data() + 16, 26 * 16, 0);
     state.known.clear();
@@ -35,12 +59,10 @@ SearchStreams begin_word_search(Console& console, SearchState& state) {
         state.files[0].assign(names.result_text.view());
         state.file_count = 1;
     }
-    // What a search that was killed left in the temporary result file is kept, as sentences a
-    // user may still want; a last one left without its line end gets one before the new text.
-    bool unended = !ends_in_line_end(names.temporary_result.view());
+    // What a search that was killed, or that met a full disk, left in the temporary result
+    // file is continued.
     SearchStreams streams;
     streams.result = open_result_stream(console, names.temporary_result.view());
-    if (unended) streams.result.write("\n");
     streams.note = open_note_stream(console, names.note_file.view());
     return streams;
 }
@@ -48,12 +70,22 @@ SearchStreams begin_word_search(Console& console, SearchState& state) {
 void end_word_search(Console& console, SearchState& state, SearchStreams& streams,
                      const index::SignatureMap& associations) {
     SearchFileNames& names = state.names;
-    close_search_stream(console, streams.result, names.temporary_result.view());
-    remove_file(names.previous_result.view());
-    rename_file(names.result_text.view(), names.previous_result.view());
-    // Removes "LOOK.AT" when the rename could not move it, so that the new one can take the name.
-    remove_file(names.result_text.view());
-    rename_file(names.temporary_result.view(), names.result_text.view());
+    // A result not written in full replaces nothing: it would push the last whole result out
+    // of LOOK.LAS. It waits in the temporary result file for the next search to continue.
+    std::array<char, 3 * FileName::kCapacity + 64> kept;
+    bool whole = close_search_stream(
+        console, streams.result, names.temporary_result.view(), Closing::on_disk,
+        format_to(kept.data(), kept.size(), "%s and %s not replaced; %s kept for the next search\n",
+                  names.result_text.c_str(), names.previous_result.c_str(),
+                  names.temporary_result.c_str()));
+    if (whole) {
+        remove_file(names.previous_result.view());
+        rename_file(names.result_text.view(), names.previous_result.view());
+        // Removes "LOOK.AT" when the rename could not move it, so that the new one can take
+        // the name.
+        remove_file(names.result_text.view());
+        rename_file(names.temporary_result.view(), names.result_text.view());
+    }
     close_search_stream(console, streams.note, names.note_file.view());
     remove_file(kResultTextIndexName);
     write_results(console, state.signature_map, associations);
@@ -78,8 +110,14 @@ bool name_cross_file(Console& console, SearchFileNames& names) {
     if (!read_answer(console, names)) return false;
     for (;;) {
         File probe;
-        if (probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) break;
-        print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        if (!probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) {
+            print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+        } else if (index::is_own_index_name(names.cross_file.view())) {
+            // Its index would be built over it.
+            console.write(index::own_index_name_note(names.cross_file.view()));
+        } else {
+            break;
+        }
         if (!read_answer(console, names)) return false;
     }
     names.cross_index.assign(index::index_name(names.cross_file.view()).view());
@@ -97,7 +135,15 @@ File open_cross_index(Console& console, const SearchState& state) {
     }
     File cross = open_listed_file(console, state.names.cross_file.view(),
                                   ExitStatus::cross_file_unopened);
-    return open_sentence_index(console, cross, index_name);
+    return open_sentence_index(console, cross, state.names.cross_file.view(), state.names);
+}
+
+SearchStreams begin_cross_search(Console& console, SearchState& state) {
+    finish_killed_rotation(state.names);
+    SearchStreams streams;
+    streams.result = open_result_stream(console, state.names.result_text.view());
+    streams.note = open_note_stream(console, state.names.note_file.view());
+    return streams;
 }
 
 void end_cross_search(Console& console, SearchState& state, SearchStreams& streams,

@@ -16,14 +16,15 @@ struct SearchStreams {
     files::File note;
 };
 
-// Clears the letter rows of the signature map and the known sentences, removes the result
-// text's index, puts LOOK.AT alone in the file list while the results are used, and opens the
-// temporary result file (given a line end first when a killed search left its last line
-// without one) and the note file; either that cannot be opened ends the program.
+// Finishes the rotation of a search killed in the middle of it, clears the letter rows of the
+// signature map and the known sentences, removes the result text's index, puts LOOK.AT alone
+// in the file list while the results are used, and opens the temporary result file and the
+// note file (open_result_stream, open_note_stream).
 SearchStreams begin_word_search(terminal::Console& console, SearchState& state);
 
-// Closes the streams, turns LOOK.AT into LOOK.LAS and the temporary result file into LOOK.AT,
-// removes the result text's index, writes the results index and clears the use-results flag.
+// Closes the streams; when the result text is whole and on the disk, turns LOOK.AT into
+// LOOK.LAS and the temporary result file into LOOK.AT (else says that they stay); removes the
+// result text's index, writes the results index and clears the use-results flag.
 void end_word_search(terminal::Console& console, SearchState& state, SearchStreams& streams,
                      const index::SignatureMap& associations);
 
@@ -33,6 +34,10 @@ bool name_cross_file(terminal::Console& console, SearchFileNames& names);
 // The cross file's sentence index, built beside it when missing and kept there; or, while the
 // results are used, the results index, whose absence ends the program without a word.
 files::File open_cross_index(terminal::Console& console, const SearchState& state);
+
+// Finishes the rotation of a word search killed in the middle of it, then opens LOOK.AT and
+// the note file for appending (open_result_stream, open_note_stream).
+SearchStreams begin_cross_search(terminal::Console& console, SearchState& state);
 
 // Closes the streams, writes the results index and clears the use-results flag.
 void end_cross_search(terminal::Console& console, SearchState& state, SearchStreams& streams,

@@ -16,11 +16,12 @@ using files::File;
 
 std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buffer) {
     buffer.length = 0;
+    buffer.ends_at_period = false;
     if (position < 0) return 0;
     text.seek(position);
     // The end of the text closes the sentence as its period would.
     char* bytes = buffer.bytes.data();
-    std::size_t n = text.get_until(bytes, SentenceBuffer::kLimit, '.');
+    std::size_t n = text.get_until(bytes, SentenceBuffer::kLimit, '.', &buffer.ends_at_period);
     // Line feeds are stored as spaces.
     for (char* lf = bytes; (lf = static_cast<char*>(std::memchr(lf, '\n', bytes + n - lf)));) {
         *lf = ' ';
@@ -58,6 +59,7 @@ std::size_t plain_run(const unsigned char* p, std::size_t max) {
 std::size_t read_sentence(std::span<const unsigned char> text, std::int32_t position,
                           SentenceBuffer& buffer) {
     buffer.length = 0;
+    buffer.ends_at_period = false;
     if (position < 0) return 0;
     char* bytes = buffer.bytes.data();
     std::size_t n = 0;
@@ -71,6 +73,7 @@ std::size_t read_sentence(std::span<const unsigned char> text, std::int32_t posi
         p += run;
         if (n == SentenceBuffer::kLimit || p == size) break;
         unsigned char c = text[p++];
+        buffer.ends_at_period = c == '.';
         if (c == '.' || c == 0x1A) break;
         if (c == '\r' && p < size && text[p] == '\n') c = text[p++];   // CR LF is one line feed
         bytes[n++] = c == '\n' ? ' ' : static_cast<char>(c);       // a lone CR stays

@@ -16,6 +16,9 @@ struct SentenceBuffer {
     static constexpr std::size_t kLimit = 500;
     std::array<char, kLimit + 1> bytes{};   // not NUL-terminated
     std::size_t length = 0;
+    // Whether the last period is the text's own. One added at 500 characters or at the end of
+    // the text closes a sentence whose last word the index may not have as it is shown.
+    bool ends_at_period = false;
     std::string_view view() const { return std::string_view(bytes.data(), length); }
 };
 

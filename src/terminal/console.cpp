@@ -38,7 +38,9 @@ int ByteConsole::peek_input(InputMode mode) {
         if (input_ended_) return -1;
         flush();
         checkpoint();
+        // Emptied first: a fill that throws (Esc leaving a prompt) leaves no old bytes behind.
         input_pos_ = 0;
+        input_len_ = 0;
         input_len_ = fill_input(input_, kInputCapacity, mode);
         if (input_len_ == 0) {
             input_ended_ = true;

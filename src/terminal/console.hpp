@@ -17,6 +17,11 @@ enum class AnswerKind { other, word, file_name };
 // function key, ESC alone, a UTF-8 character): it is no command anywhere, and is not echoed.
 constexpr unsigned char kNotACommandKey = 0x1B;
 
+// Thrown by a line read on a terminal when the user leaves the prompt with Esc: the command
+// that asked ends as if it had not been chosen, and the menu it was chosen from is drawn again.
+// Piped input never throws it (ESC is a byte like any other there).
+struct PromptLeft {};
+
 class Console {
 public:
     virtual ~Console() = default;
@@ -43,6 +48,9 @@ public:
     virtual void discard_type_ahead() {}
     // Pushes buffered output to the screen (before a child program takes the terminal).
     virtual void flush() = 0;
+    // Whether the screen shows, in bold, the words of a hit's sentence that made the hit: a
+    // terminal does; a pipe, a file and a dumb terminal get the plain bytes.
+    virtual bool marks_words() const { return false; }
     // Lends the terminal to a child program, which writes to the same screen: the output so far
     // is flushed and the terminal given back as the user had it, until take_terminal_back().
     virtual void hand_over_terminal() { flush(); }

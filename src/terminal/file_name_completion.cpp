@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/shown_name.hpp"
+
 namespace mirdan::terminal {
 
 namespace {
@@ -34,6 +36,15 @@ FileNameCompletion complete_file_name(std::string_view prefix, std::vector<std::
         while (i < common && i < m.size() && lower(m[i]) == lower(matches[0][i])) ++i;
         common = i;
     }
+    // A name goes into the line only up to its first control byte: the line is echoed, and the
+    // answer is shown again later as typed, so a name holding ESC ] 2 ; would command the
+    // terminal. Such a name is listed instead, escaped. A character is never cut in two.
+    const std::size_t control = base::first_control(matches[0]);
+    found.stopped = control < common;
+    common = std::min(common, control);
+    while (common > prefix.size() && common < matches[0].size() &&
+           (static_cast<unsigned char>(matches[0][common]) & 0xC0) == 0x80)
+        --common;
     found.common = common;
     return found;
 }

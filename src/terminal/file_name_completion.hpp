@@ -13,6 +13,7 @@ namespace mirdan::terminal {
 struct FileNameCompletion {
     std::vector<std::string> choices;   // the names that fit, sorted; none when nothing fits
     std::size_t common = 0;             // how many characters of them all agree, case aside
+    bool stopped = false;               // common was cut at a control byte of the first choice
     // What the typed part becomes: the start the choices share, as the first one spells it.
     std::string completed() const { return choices.empty() ? "" : choices[0].substr(0, common); }
 };

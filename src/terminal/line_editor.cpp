@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/shown_name.hpp"
 #include "terminal/file_name_completion.hpp"
 
 namespace mirdan::terminal {
@@ -102,6 +103,7 @@ void LineEditor::show_text(const std::string& line) {
 
 // Completes the blank-free word before the cursor as a file name: a unique match is put in
 // whole; several are taken as far as they agree, and listed when they agree no further.
+// Names come from the folder, so they may hold any byte.
 void LineEditor::complete(bool list_choices) {
     std::size_t start = cursor_;
     while (start > 0 && !is_blank(cells_[start - 1])) --start;
@@ -115,10 +117,10 @@ void LineEditor::complete(bool list_choices) {
         complete_file_name(prefix, host_.directory_names(dir.empty() ? "." : dir));
     const std::vector<std::string>& matches = found.choices;
     if (matches.empty()) return;
-    if (matches.size() > 1 && found.common <= prefix.size()) {
+    if ((matches.size() > 1 || found.stopped) && found.common <= prefix.size()) {
         if (!list_choices) return;
         std::string list = "\n";
-        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + matches[i];
+        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + base::shown_name(matches[i]);
         list += "\n";
         host_.show(list);
         host_.show_prompt_again();
@@ -161,6 +163,11 @@ std::optional<std::string> LineEditor::read(History& history, bool complete_file
         switch (alias(key)) {
         case KeyType::end_of_input:
             return std::nullopt;
+        case KeyType::escape:
+            // The prompt is left: the line typed so far is dropped, the screen goes on below it.
+            replace(cells_, cells_.size());
+            host_.show("\n");
+            throw PromptLeft();
         case KeyType::character:
             insert(key.bytes);
             break;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/console.hpp"
 #include "terminal/key_decoder.hpp"
 
 namespace mirdan::terminal {
@@ -44,7 +45,8 @@ public:
     LineEditor(LineEditorHost& host, unsigned char end_of_file_key)
         : host_(host), end_of_file_key_(end_of_file_key) {}
     // One line, echoed as edited, with the line end echoed after it; nothing at the end of
-    // input (the end-of-file key on an empty line, or the input closing).
+    // input (the end-of-file key on an empty line, or the input closing). A lone Esc leaves
+    // the prompt: a line end is echoed and PromptLeft thrown.
     std::optional<std::string> read(History& history, bool complete_file_names);
     // The text typed so far, written again with the cursor where it was.
     void redraw();

@@ -44,7 +44,11 @@ bool has_text(const std::string& line) {
 
 void ScreenFilter::finish_sequence(std::string& out) {
     bool keep = rules_.escapes && (rules_.colours || !is_colour(sequence_));
-    if (keep) out += sequence_;
+    if (keep && rules_.white_as_default && sequence_ == screen::white) {
+        out += screen::default_colour;
+    } else if (keep) {
+        out += sequence_;
+    }
     if (keep && rules_.home_after_clear && sequence_ == screen::clear) out += screen::home;
     sequence_.clear();
 }

@@ -12,7 +12,8 @@ struct ScreenRules {
     bool colours = true;             // false drops \e[31m to \e[37m (NO_COLOR)
     bool escapes = true;             // false drops every escape sequence (TERM=dumb)
     bool home_after_clear = false;   // \e[2J is followed by \e[H, so a screen starts at the top
-    bool changes_nothing() const { return colours && escapes && !home_after_clear; }
+    bool white_as_default = false;   // \e[37m becomes \e[39m, the terminal's own text colour
+    bool changes_nothing() const { return colours && escapes && !home_after_clear && !white_as_default; }
 };
 
 class ScreenFilter {

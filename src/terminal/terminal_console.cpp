@@ -101,6 +101,7 @@ ScreenRules screen_rules(bool output_is_tty) {
     rules.colours = environment_value("NO_COLOR").empty();   // the user's request, tty or not
     rules.escapes = !(output_is_tty && environment_value("TERM") == "dumb");
     rules.home_after_clear = output_is_tty;
+    rules.white_as_default = output_is_tty;
     return rules;
 }
 

@@ -39,6 +39,7 @@ public:
     // terminal is in the program's own mode again, whatever the child left it in.
     void hand_over_terminal() override;
     void take_terminal_back() override;
+    bool marks_words() const override { return output_is_tty_ && screen_.rules().escapes; }
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;

@@ -14,12 +14,17 @@
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
 #include "files/file.hpp"
+#include "index/sentence_index.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 #include "system/signals.hpp"
 
 namespace mirdan::command_loop {
+
+using files::File;
+using files::FileKind;
+using files::FileMode;
 
 using base::EndOfInput;
 using base::ProgramExit;
@@ -145,7 +150,7 @@ TEST_F(IntegrityTest, AnIndexBuildStoppedHalfWayLeavesNoIndex) {
         fault::ProgramEndAtWrite killed("A.HSH", 10, SIGKILL);
         EXPECT_EQ(run("awcat\nfA.TXT\ng").status, 128 + SIGKILL);
         EXPECT_FALSE(exists("A.HSH"));
-        EXPECT_FALSE(exists("A.HSH.partial"));
+        EXPECT_TRUE(testing::partial_files().empty());
     }
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
@@ -158,7 +163,7 @@ TEST_F(IntegrityTest, AKilledBuildsLeftoverIsRemovedByTheNextBuild) {
     write_file("A.HSH.partial", testing::bytes("00 00000000 4383"));
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
-    EXPECT_FALSE(exists("A.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
     EXPECT_TRUE(exists("A.HSH"));
 }
 
@@ -171,7 +176,7 @@ TEST_F(IntegrityTest, ASignalEndsAnIndexBuildAtOnceAndLeavesNoIndex) {
         ASSERT_EQ(std::raise(SIGTERM), 0);
         EXPECT_EQ(run(keys).status, 128 + SIGTERM) << keys;
         EXPECT_FALSE(exists("A.HSH")) << keys;
-        EXPECT_FALSE(exists("A.HSH.partial")) << keys;
+        EXPECT_TRUE(testing::partial_files().empty()) << keys;
     }
 }
 
@@ -291,6 +296,120 @@ TEST_F(IntegrityTest, ALongWordIsSearchedWhole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_BYTES(" Internationalization is long.\r\n\r\n", read_file("LOOK.AT"));
     EXPECT_NE(r.output.find("  internationalization\n"), std::string::npos);
+}
+
+
+// --- Indexes stamped with their texts, names shared, texts named as indexes -----------------
+
+// A text changed after the moment its build read it is newer than its index, however soon after
+// the build: the index carries the time the text had when it was opened. The index used to carry
+// the end of its build, so a sentence appended meanwhile was never found.
+TEST_F(IntegrityTest, ATextChangedDuringItsBuildIsIndexedAgain) {
+    write_file("A.TXT", kText);
+    File text;
+    ASSERT_TRUE(text.open("A.TXT", FileMode::read, FileKind::text));
+    {
+        File more;
+        ASSERT_TRUE(more.open("A.TXT", FileMode::append, FileKind::binary));
+        more.write(" A dog sat.");
+    }
+    {
+        index::SentenceIndex built("A.TXT");
+        ASSERT_TRUE(built.create());
+        ASSERT_TRUE(built.build(text).index.is_open());
+    }
+    text.close();
+    ASSERT_EQ(run("awsat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES("The cat sat.\r\n A dog sat.\r\n\r\n", read_file("LOOK.AT"));
+}
+
+void same_time(const char* name, const char* as) {
+    std::filesystem::last_write_time(name, std::filesystem::last_write_time(as));
+}
+
+// BEES.TXT and BEES.OLD both have the index BEES.HSH. With the same modification time (copied
+// with their times, say) the stamp cannot tell them apart: each is searched through an index
+// built for itself, and one line names the texts that share it. BEES.OLD was searched through
+// BEES.TXT's index: a sentence without the word was shown and the real one missed.
+TEST_F(IntegrityTest, TextsThatShareAnIndexNameAreEachSearchedThroughTheirOwn) {
+    write_file("BEES.TXT", "The queen rests. Workers fly far.");
+    write_file("BEES.OLD", "Drones wait here. The queen flies out.");
+    same_time("BEES.OLD", "BEES.TXT");
+    const LoopRun current = run("awqueen\nfBEES.TXT\ngq");
+    EXPECT_NE(current.output.find("index BEES.HSH is shared by BEES.TXT, BEES.OLD: built for BEES.TXT\n"),
+              std::string::npos) << testing::visible(current.output);
+    EXPECT_BYTES("The queen rests.\r\n\r\n", read_file("LOOK.AT"));
+    const LoopRun old = run("awqueen\nfBEES.OLD\ngq");
+    EXPECT_NE(old.output.find("index BEES.HSH is shared by BEES.OLD, BEES.TXT: built for BEES.OLD\n"),
+              std::string::npos) << testing::visible(old.output);
+    EXPECT_BYTES(" The queen flies out.\r\n\r\n", read_file("LOOK.AT"));
+
+    // Once the other file is gone, the index is stored and used as any other.
+    std::filesystem::remove("BEES.OLD");
+    ASSERT_EQ(run("awqueen\nfBEES.TXT\ngq").status, 0);
+    const auto built_at = std::filesystem::last_write_time("BEES.HSH");
+    const std::string index = read_file("BEES.HSH");
+    const LoopRun alone = run("awqueen\nfBEES.TXT\ngq");
+    EXPECT_EQ(alone.output.find("shared"), std::string::npos);
+    EXPECT_EQ(std::filesystem::last_write_time("BEES.HSH"), built_at);
+    EXPECT_BYTES(index, read_file("BEES.HSH"));
+}
+
+// A text whose index name is its own name would be overwritten by its index: every command that
+// takes a text refuses it where it is named, and the text keeps its bytes. h NOTES.HSH wrote
+// the index over the text.
+TEST_F(IntegrityTest, ATextNamedAsItsOwnIndexIsRefused) {
+    struct Case {
+        const char* command;
+        const char* keys;
+        const char* said;
+        int pauses;
+    };
+    const Case cases[] = {
+        {"F", "fnotes.hsh\nq", "notes.hsh is an index name, not a text\n", 3},
+        {"H", "hNOTES.HSH\nq", "NOTES.HSH is an index name, not a text\n", 3},
+        {"C", "cNOTES.HSH\n\nq", "NOTES.HSH is an index name, not a text\n", 0},
+        {"@", "@+NOTES.HSH\nq",
+         "NOTES.HSH is an index name, not a text\nASSOCIATIONS not understood; please check files\n", 3},
+    };
+    const std::string text = "Bees hum. Notes of mine.";
+    const int loop_pauses = run("q").pauses;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        write_file("NOTES.HSH", text);
+        const LoopRun r = run(c.keys);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << testing::visible(r.output);
+        EXPECT_EQ(r.pauses, loop_pauses + c.pauses);
+        EXPECT_BYTES(text, read_file("NOTES.HSH"));
+        EXPECT_TRUE(testing::partial_files().empty());
+    }
+    // The refused name never joins the file list.
+    EXPECT_EQ(run("fNOTES.HSH\nq").output.find("NOTES.HSH\n  "), std::string::npos);
+}
+
+// The associations loader makes the index's temporary before it opens the text, so a place
+// where no index can be made is named by the index.
+TEST_F(IntegrityTest, AnAssociationsIndexThatCannotBeMadeIsNamed) {
+    const LoopRun r = run("@+nodir/W.TXT\nq");
+    EXPECT_NE(r.output.find("unable to open nodir/W.HSH\nASSOCIATIONS not understood"), std::string::npos)
+        << testing::visible(r.output);
+    EXPECT_EQ(r.output.find("unable to open nodir/W.TXT"), std::string::npos);
+}
+
+// A full disk in the middle of a rebuild of a stale index ends the search as before, and the
+// old index is still there for the next try: nothing is thrown away that was not replaced.
+TEST_F(IntegrityTest, AFullDiskKeepsTheOldIndex) {
+    write_file("A.TXT", kText);
+    write_file("A.HSH", "old index");
+    make_newer("A.HSH", "A.TXT");   // not the text's stamp: to be built again
+    fault::fail_writes_after("A.HSH", 3);
+    EXPECT_EQ(run("awcat\nfA.TXT\ng").status, -2);
+    fault::clear();
+    EXPECT_BYTES("old index", read_file("A.HSH"));
+    EXPECT_TRUE(testing::partial_files().empty());
+    EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
 }
 
 }  // namespace

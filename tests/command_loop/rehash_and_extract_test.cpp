@@ -72,7 +72,9 @@ TEST_F(HashCommandTest, IndexThatCannotBeCreatedIsReported) {
     EXPECT_EQ(console.pauses(), 3);
 }
 
-TEST_F(HashCommandTest, WriteFaultMidIndexLeavesNoIndex) {
+// A full disk in the middle of a rebuild leaves the index that was there: it may be a good one,
+// and a stale one is rebuilt at its next use. Removing it made the next search end with -2.
+TEST_F(HashCommandTest, WriteFaultMidIndexKeepsTheOldIndex) {
     std::string text;
     for (int i = 0; i < 30000; ++i) text += "Cats run fast. ";
     write_file("BIG.TXT", text);
@@ -80,7 +82,8 @@ TEST_F(HashCommandTest, WriteFaultMidIndexLeavesNoIndex) {
     mirdan::fault::FailingWrites failing("BIG.HSH", 70000);
     ScriptedConsole console;
     EXPECT_FALSE(rehash_text_file(console, "BIG.TXT"));
-    EXPECT_FALSE(exists("BIG.HSH"));
+    EXPECT_EQ(read_file("BIG.HSH"), "old");
+    EXPECT_TRUE(testing::partial_files().empty());
     EXPECT_EQ(console.output(), "unable to write BIG.HSH\n");
     EXPECT_EQ(console.pauses(), 3);
 }

@@ -103,14 +103,13 @@ TEST_F(ProgramTest, EndOfInputAtAnyReadEndsAsQuitDoes) {
     }
 }
 
-// --help and --version answer and end at once; any other argument is named on standard
-// error and the program runs as without it.
-TEST_F(ProgramTest, HelpAndVersionAnswerOtherArgumentsAreIgnored) {
-    ProgramRun plain = run_piped("q");
-    ProgramRun ignored = run_piped("q", false, {"x", "-y"});
-    EXPECT_EQ(ignored.status, 0);
-    EXPECT_BYTES(plain.output, ignored.output);
-    EXPECT_BYTES("mirdan: arguments ignored: x -y (see mirdan --help)\n", ignored.errors);
+// --help and --version answer and end at once; any other argument is refused on standard
+// error with status 2 and nothing drawn (command_line_test.cpp has every kind).
+TEST_F(ProgramTest, HelpAndVersionAnswerOtherArgumentsAreRefused) {
+    ProgramRun refused = run_piped("q", false, {"x", "-y"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_BYTES("", refused.output);
+    EXPECT_BYTES("mirdan: invalid option -- 'y'\nTry 'mirdan --help' for more information.\n", refused.errors);
 
     ProgramRun version = run_piped("q", false, {"--version"});
     EXPECT_EQ(version.status, 0);
@@ -281,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Program, SignalsEndTheProgramAndGiveTheTerminalBack,
                          });
 
 // One copy per folder: while one works, a second started in the same folder says so in one
-// line and ends with status 9, touching nothing; the first carries on with its files intact.
+// line on standard error and ends with status 9, touching nothing; the first carries on with
+// its files intact.
 TEST_F(ProgramTest, ASecondCopyInTheSameFolderIsRefused) {
     using mirdan::testing::write_file;
     write_file("BEES.TXT", "Bees make honey. The queen lays eggs.\r\n");
@@ -299,7 +299,8 @@ TEST_F(ProgramTest, ASecondCopyInTheSameFolderIsRefused) {
 
     ProgramRun second = run_piped("wbees\nfBEES.TXT\ngbq");
     EXPECT_EQ(second.status, 9);
-    EXPECT_BYTES("another MIRDAN is working in this folder\n", second.output);
+    EXPECT_BYTES("", second.output);
+    EXPECT_BYTES("mirdan: another MIRDAN is working in this folder\n", second.errors);
     EXPECT_TRUE(directory_contents() == before);
 
     first.type("q");

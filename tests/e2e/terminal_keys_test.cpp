@@ -29,7 +29,7 @@ using mirdan::testing::visible;
 using mirdan::testing::write_file;
 
 constexpr const char* kHitPrompt = "respond Y to include or S to skip A to abort L enter TAVROKE\r\n";
-constexpr const char* kQuit = "q\x1b[37m\x1b[0m\r\n";   // q's echo, white, then the reset and a line end
+constexpr const char* kQuit = "q\x1b[39m\x1b[0m\r\n";   // q's echo, the text colour, the reset, a line end
 constexpr const char* kBees = "The queen lays eggs. Bees fly. A queen rules the hive.\r\n";
 
 // Every file of a directory with its bytes.
@@ -69,7 +69,7 @@ int run_piped_in(const std::string& dir, const std::string& input) {
 
 // A words or files line of the main menu as the terminal shows it.
 std::string menu_list(const char* heading, std::initializer_list<std::string> names) {
-    std::string line = std::string("\x1b[32m") + heading + "\x1b[37m\r\n";
+    std::string line = std::string("\x1b[32m") + heading + "\x1b[39m\r\n";
     for (const std::string& n : names) line += std::string(22 - n.size(), ' ') + n;
     return line + "\r\n\r\n";
 }
@@ -305,7 +305,7 @@ struct TheWayOutResetsColoursOnAFreshLineCase {
 const TheWayOutResetsColoursOnAFreshLineCase kTheWayOutResetsColoursOnAFreshLineCases[] = {
     {"q", "", "", "q", 0, std::string(" q-quit          \r\n\x1b[35m") + kQuit},
     {"Ctrl-C in a word", "wque", "que", "\x03", 130, "\r\nenter word to add\r\nque\x1b[0m\r\n"},
-    {"Ctrl-D at a key", "", "", "\x04", 0, " q-quit          \r\n\x1b[35m\x1b[37m\x1b[0m"},
+    {"Ctrl-D at a key", "", "", "\x04", 0, " q-quit          \r\n\x1b[35m\x1b[39m\x1b[0m"},
     {"a fatal exit: L without a note file", "", "", "L", 5,
      "\x1b[35mLunable to open note file \r\n\x1b[0m"},
 };
@@ -384,7 +384,7 @@ struct EnvironmentAndArgumentsCase {
     std::string end;
 };
 const EnvironmentAndArgumentsCase kEnvironmentAndArgumentsCases[] = {
-    {"colours", {}, {}, kSearchPaste, "\x1b[2J\x1b[H\x1b[32mFILES TO LOOK IN\x1b[37m", "\x1b[2J\x1b[32m", kQuit},
+    {"colours", {}, {}, kSearchPaste, "\x1b[2J\x1b[H\x1b[32mFILES TO LOOK IN\x1b[39m", "\x1b[2J\x1b[32m", kQuit},
     {"NO_COLOR", {{"NO_COLOR", "1"}}, {}, kSearchPaste, "\x1b[2J\x1b[HFILES TO LOOK IN\r\n", "\x1b[3",
      " q-quit          \r\nq\x1b[0m\r\n"},
     {"NO_COLOR empty", {{"NO_COLOR", ""}}, {}, kSearchPaste, "\x1b[32mFILES", "\x1b[2J\x1b[32m", kQuit},

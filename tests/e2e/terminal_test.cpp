@@ -66,7 +66,7 @@ TEST_P(CtrlDEndsInputAtAKeyATokenAndALine, Row) {
     }
     term.type("\x04");
     EXPECT_EQ(term.wait_exit(), 0) << before;
-    EXPECT_TRUE(term.screen().ends_with("\x1b[37m\x1b[0m")) << visible(term.screen());
+    EXPECT_TRUE(term.screen().ends_with("\x1b[39m\x1b[0m")) << visible(term.screen());
     EXPECT_TRUE(term.modes_restored()) << before;
 }
 INSTANTIATE_TEST_SUITE_P(Terminal, CtrlDEndsInputAtAKeyATokenAndALine,

@@ -109,28 +109,43 @@ struct TornCase {
     const char* name;
     std::string before;
     bool ends_in_line_end;
-    std::string after_cut;
+    LastLine last;
+    std::string after_mend;
 };
 
+// A stand-in for a writer's own test of its records: its lines start with a blank, and are
+// at most 20 bytes long.
+bool starts_with_a_blank(std::string_view tail) { return tail.starts_with(" "); }
+constexpr std::size_t kLongestTestRecord = 20;
+
 const TornCase kTornCases[] = {
-    {"whole records", " A.TXT 0 83 \r\n B.TXT c 44 \r\n", true, " A.TXT 0 83 \r\n B.TXT c 44 \r\n"},
-    {"torn after the name", " A.TXT 0 83 \r\n B.TX", false, " A.TXT 0 83 \r\n"},
-    {"torn between CR and LF", " A.TXT 0 83 \r\n B.TXT c 44 \r", false, " A.TXT 0 83 \r\n"},
-    {"one torn record", " A.TXT 0", false, ""},
-    {"empty", "", true, ""},
-    {"a torn line past a long one", std::string(10000, 'x') + "\n" + std::string(9000, 'y'), false,
-     std::string(10000, 'x') + "\n"},
+    {"whole records", " A.TXT 0 83 \r\n B.TXT c 44 \r\n", true, LastLine::ended,
+     " A.TXT 0 83 \r\n B.TXT c 44 \r\n"},
+    {"torn after the name", " A.TXT 0 83 \r\n B.TX", false, LastLine::cut, " A.TXT 0 83 \r\n"},
+    {"torn between CR and LF", " A.TXT 0 83 \r\n B.TXT c 44 \r", false, LastLine::cut,
+     " A.TXT 0 83 \r\n"},
+    {"one torn record", " A.TXT 0", false, LastLine::cut, ""},
+    {"empty", "", true, LastLine::ended, ""},
+    {"a torn record past a long line", std::string(10000, 'x') + "\n" + " A.TX", false,
+     LastLine::cut, std::string(10000, 'x') + "\n"},
+    // What the writer's test does not take for its own is never cut.
+    {"a long line past a long one", std::string(10000, 'x') + "\n" + std::string(9000, 'y'), false,
+     LastLine::unended, std::string(10000, 'x') + "\n" + std::string(9000, 'y')},
+    {"a tail longer than a record", " " + std::string(20, 'y'), false, LastLine::unended,
+     " " + std::string(20, 'y')},
+    {"a line of CR ends only", "one\rtwo\r", false, LastLine::unended, "one\rtwo\r"},
 };
 
 TEST_F(FileIntegrityTest, TornLastLinesAreFoundAndCut) {
     for (const TornCase& c : kTornCases) {
         write_file("notes", c.before);
         EXPECT_EQ(ends_in_line_end("NOTES"), c.ends_in_line_end) << c.name;
-        EXPECT_TRUE(cut_torn_last_line("NOTES")) << c.name;
-        EXPECT_BYTES(c.after_cut, read_file("notes")) << c.name;
+        EXPECT_EQ(mend_last_line("NOTES", kLongestTestRecord, starts_with_a_blank), c.last)
+            << c.name;
+        EXPECT_BYTES(c.after_mend, read_file("notes")) << c.name;
     }
     EXPECT_TRUE(ends_in_line_end("missing"));
-    EXPECT_TRUE(cut_torn_last_line("missing"));
+    EXPECT_EQ(mend_last_line("missing", kLongestTestRecord, starts_with_a_blank), LastLine::ended);
     EXPECT_FALSE(exists("missing"));
 }
 
@@ -142,13 +157,13 @@ TEST_F(FileIntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
         index.file().write("new index");
         index.file().flush();
         EXPECT_BYTES("old index", read_file("bees.hsh"));   // readers see the old one meanwhile
-        EXPECT_TRUE(exists("BEES.HSH.partial"));
+        EXPECT_EQ(testing::partial_files().size(), 1u);
         ASSERT_TRUE(index.commit());
     }
     // Replaced under the name it had, in its case; nothing left beside it.
     EXPECT_BYTES("new index", read_file("bees.hsh"));
     EXPECT_FALSE(exists("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 
     {
         AtomicFile index;
@@ -156,7 +171,7 @@ TEST_F(FileIntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
         index.file().write("abandoned");
     }   // never committed
     EXPECT_BYTES("new index", read_file("bees.hsh"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 TEST_F(FileIntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
@@ -178,7 +193,7 @@ TEST_F(FileIntegrityTest, AFailedWriteCommitsNothing) {
     index.file().write("new index");
     EXPECT_FALSE(index.commit());
     EXPECT_BYTES("old index", read_file("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 // The hook that stands for a signal taken in the middle of a write: the write throws the
@@ -196,7 +211,7 @@ TEST_F(FileIntegrityTest, AProgramEndInTheMiddleOfAWriteLeavesNoFile) {
     }
     EXPECT_EQ(status, 128 + SIGTERM);
     EXPECT_FALSE(exists("BEES.HSH"));
-    EXPECT_FALSE(exists("BEES.HSH.partial"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace

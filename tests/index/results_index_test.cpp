@@ -82,11 +82,11 @@ TEST_F(ResultsIndexTest, AResultsIndexIsWrittenWholeOrNotAtAll) {
                   ResultsIndexOutcome::write_failed);
     }
     EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH"));
-    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+    EXPECT_TRUE(mirdan::testing::partial_files().empty());
     EXPECT_EQ(write_results_index(signatures, associations, "$T-E-M-P.HSH"),
               ResultsIndexOutcome::written);
     EXPECT_BYTES(bytes("4273 5a45 00 ffffffff"), read_file("$T-E-M-P.HSH"));
-    EXPECT_FALSE(mirdan::testing::exists("$T-E-M-P.HSH.partial"));
+    EXPECT_TRUE(mirdan::testing::partial_files().empty());
 }
 
 TEST_F(ResultsIndexTest, UncreatableFileIsReportedAndNothingWritten) {

@@ -206,10 +206,12 @@ TEST_F(TextFileMenuTest, VisualComesBeforeEditorAndOptionsAreKept) {
     EXPECT_BYTES("visual argc=3\narg=-q\narg=+1\narg=NOTES\nfiles=NOTES,tools,\n", log());
 }
 
+// With no editor variable and no `editor` on PATH, the line editor ed.
 TEST_F(TextFileMenuTest, WithoutEditorVariablesTheLineEditorEdRuns) {
-    write_tool(dir() + "/tools/ed", "ed");
+    ASSERT_EQ(mkdir("tools/path", 0755), 0);
+    write_tool(dir() + "/tools/path/ed", "ed");
     ScopedVariable no_editor("EDITOR", "");
-    ScopedVariable path("PATH", (dir() + "/tools:" + std::string(std::getenv("PATH"))).c_str());
+    ScopedVariable path("PATH", (dir() + "/tools/path").c_str());
     write_file("NOTES", "");
     ScriptedConsole console("2NOTES\nr");
     text_file_menu(console);
@@ -227,11 +229,13 @@ TEST_F(TextFileMenuTest, DirectoryRunsAColumnListing) {
 
 TEST_F(TextFileMenuTest, EditorThatCannotBeStartedIsReported) {
     ScopedVariable missing("EDITOR", "/nonexistent/editor");
+    ScopedVariable no_fallback("PATH", (dir() + "/nowhere").c_str());   // neither editor nor ed
     write_file("NOTES", "");
     write_file("NOTES.HSH", "index");
     ScriptedConsole console("2NOTES\nr");
     text_file_menu(console);
-    EXPECT_BYTES(std::string(kMenu) + "2enter name of file to edit\nunable to start /nonexistent/editor\n" +
+    EXPECT_BYTES(std::string(kMenu) + "2enter name of file to edit\n"
+                     "unable to start /nonexistent/editor, editor or ed\n" +
                      kMenu + "r",
                  console.output());
     EXPECT_EQ(console.pauses(), 1);

@@ -35,9 +35,8 @@ bool search_pass(Console& console, SearchState& state, const FileName& entry, Wo
     console.write(format_to(line.data(), line.size(), "file is %s word is %s\n",
                             entry.c_str(), word.c_str()));
     std::int32_t position = 0;
-    index::IndexName index_name = index::index_name(listed);
     File text = open_listed_file(console, listed, ExitStatus::listed_file_unopened);
-    File index = open_sentence_index(console, text, index_name.view());
+    File index = open_sentence_index(console, text, listed, state.names);
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
     std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
     while (position >= 0) {
@@ -92,8 +91,7 @@ bool next_cross_signature(File& cross, unsigned char& first, unsigned char& sig)
 bool search_listed_file(Console& console, SearchState& state, std::string_view listed, File& cross,
                         File& note, File& result) {
     File text = open_listed_file(console, listed, ExitStatus::cross_listed_file_unopened);
-    index::IndexName index_name = index::index_name(listed);
-    File index = open_sentence_index(console, text, index_name.view());
+    File index = open_sentence_index(console, text, listed, state.names);
     cross.seek(0);
     unsigned char first = 0;
     unsigned char sig = 0;
@@ -119,8 +117,7 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
 void cross_search(Console& console, SearchState& state, const index::SignatureMap& associations) {
     if (!state.use_results && !name_cross_file(console, state.names)) return;
 
-    SearchStreams streams{open_result_stream(console, state.names.result_text.view()),
-                          open_note_stream(console, state.names.note_file.view())};
+    SearchStreams streams = begin_cross_search(console, state);
     File cross = open_cross_index(console, state);
 
     for (int f = 0; f < state.file_count; ++f) {

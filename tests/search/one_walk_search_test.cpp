@@ -239,6 +239,8 @@ TEST_F(OneWalkSearch, DamagedIndexes) {
             write_file("A.TXT", kTextA);
             write_file("B.TXT", "The cat sat. A cat sang. Cats.\rcat. Dog cat\x1a cat.");
             write_file("B.HSH", c.index);
+            // Stamped as a build of B.TXT is, so that the damaged index is the one searched.
+            std::filesystem::last_write_time("B.HSH", std::filesystem::last_write_time("B.TXT"));
             for (const char* f : {"A.TXT", "B.TXT"}) {
                 state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
             }

@@ -1,5 +1,6 @@
 // Both searches on a disk that fills up: a result stream, the note stream or the results index
-// that loses writes is named in one line with one pause, and the end step still runs in full.
+// that loses writes is named in one line with one pause, and the end step still runs in full
+// (a temporary result file that loses writes replaces nothing: see result_files_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,10 +61,6 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
     const std::string full = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
     const std::string notes = " A.TXT 0 83 \r\n A.TXT 17 83 \r\n";
     const FaultCase cases[] = {
-        {"temporary result file", "$TEMP$", 10,
-         "unable to write $TEMP$.$-$: results not complete\n", "The cat sa", notes, true},
-        {"temporary result file, nothing written", "$TEMP$", 0,
-         "unable to write $TEMP$.$-$: results not complete\n", "", notes, true},
         {"note file", "$AVE-1T.---", 5, "unable to write $AVE-1T.---: results not complete\n",
          full, " A.TX", true},
         {"results index", "$T-E-M-P", 3, "unable to write $T-E-M-P.HSH\n", full, notes, false},

@@ -26,6 +26,9 @@ public:
         return out;
     }
     int pauses() const { return pauses_; }
+    // As a terminal would: the words that made a hit in bold.
+    void set_marks_words(bool marks) { marks_words_ = marks; }
+    bool marks_words() const override { return marks_words_; }
     std::size_t unread() const { return input_.size() - input_pos_; }
 
 protected:
@@ -38,6 +41,7 @@ private:
     std::size_t input_pos_ = 0;
     std::string recorded_;
     int pauses_ = 0;
+    bool marks_words_ = false;
 };
 
 }  // namespace mirdan::testing

@@ -32,6 +32,16 @@ void TempDirTest::TearDown() {
     std::filesystem::remove_all(dir_, ec);
 }
 
+std::vector<std::string> partial_files(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".partial")) names.push_back(name);
+    }
+    return names;
+}
+
 std::string bytes(std::string_view hex) {
     std::string out;
     int nibbles = 0;

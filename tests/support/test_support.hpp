@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/write_faults.hpp"
 
@@ -31,6 +32,9 @@ std::string hex_dump(std::string_view data);
 void write_file(const std::string& name, std::string_view content);
 std::string read_file(const std::string& name);   // empty when missing
 bool exists(const std::string& name);
+// The names in dir that end in ".partial": the temporaries of atomic writers, each of which
+// has a name of its own beside the final one.
+std::vector<std::string> partial_files(const std::string& dir = ".");
 
 // An assertion for byte-exact comparisons: reports the first differing offset and the
 // bytes around it in both strings.

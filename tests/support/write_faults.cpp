@@ -1,11 +1,14 @@
 // File's write call in the test programs: as the program's, with the fault hook in front.
 #include "support/write_faults.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "base/program_exit.hpp"
-#include "files/file_writes.hpp"
+#include "files/file_calls.hpp"
 
 using mirdan::files::write_all;
 
@@ -21,6 +24,16 @@ struct WriteFault {
 WriteFault& write_fault() {
     static WriteFault fault;
     return fault;
+}
+struct OtherFaults {
+    bool rename_by_linking = false;
+    std::string rename_fragment;   // a rename by linking to such a name ends the program
+    int rename_signal = 0;
+    std::string sync_fragment;     // syncs of such names fail
+};
+OtherFaults& other_faults() {
+    static OtherFaults faults;
+    return faults;
 }
 
 }  // namespace
@@ -46,6 +59,22 @@ bool files::write_to(int fd, const std::string& name, const unsigned char* data,
     return write_all(fd, data, n);
 }
 
+bool files::sync_to(int fd, const std::string& name) {
+    const std::string& fragment = other_faults().sync_fragment;
+    if (!fragment.empty() && name.find(fragment) != std::string::npos) return false;
+    return ::fsync(fd) == 0;
+}
+
+bool files::may_rename_without_replacing() { return !other_faults().rename_by_linking; }
+
+void files::after_link(const std::string& target) {
+    OtherFaults& fault = other_faults();
+    if (fault.rename_signal != 0 && target.find(fault.rename_fragment) != std::string::npos) {
+        int signal = std::exchange(fault.rename_signal, 0);
+        throw base::ProgramExit::from_signal(signal);
+    }
+}
+
 namespace fault {
 void fail_writes_after(std::string_view fragment, long bytes) {
     write_fault().fragment = std::string(fragment);
@@ -55,7 +84,16 @@ void end_program_after(std::string_view fragment, long bytes, int signal) {
     fail_writes_after(fragment, bytes);
     write_fault().signal = signal;
 }
-void clear() { write_fault() = WriteFault(); }
+void rename_by_linking() { other_faults().rename_by_linking = true; }
+void end_program_in_rename(std::string_view fragment, int signal) {
+    other_faults().rename_fragment = std::string(fragment);
+    other_faults().rename_signal = signal;
+}
+void fail_syncs_of(std::string_view fragment) { other_faults().sync_fragment = std::string(fragment); }
+void clear() {
+    write_fault() = WriteFault();
+    other_faults() = OtherFaults();
+}
 }  // namespace fault
 
 }  // namespace mirdan

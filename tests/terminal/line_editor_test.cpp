@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.hpp"
 #include "support/test_support.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/line_editor.hpp"
@@ -12,6 +13,9 @@
 #include "scripted_bytes.hpp"
 
 namespace mirdan::terminal {
+
+using base::EndOfInput;
+
 namespace {
 
 using testing::visible;
@@ -75,11 +79,25 @@ TEST(LineEditor, EditingKeys) {
         {"Ctrl-K kills to the end", "queenjunk\x1b[D\x1b[D\x1b[D\x1b[D\x0b\r", "queen",
          "queenjunk\b\b\b\b    \b\b\b\b\n"},
         {"Ctrl-W kills the word before", "wasp queen \x17\r", "wasp ", "wasp queen \b\b\b\b\b\b      \b\b\b\b\b\b\n"},
-        {"ESC, F1 and Tab do nothing here", "a\x1b\xff\x1bOP\tb\r", "ab", "ab\n"},
+        {"F1, a stray byte and Tab do nothing here", "a\xff\x1bOP\tb\r", "ab", "ab\n"},
         {"Ctrl-D on a line deletes under the cursor", "ab\x1b[D\x04\r", "a", "ab\b \b\n"},
         {"a UTF-8 character is one column", "\xc3\xa9t\x1b[D\x7f\r", "t", "\xc3\xa9t\b\bt \b\bt\n"},
     };
     run_cases(std::begin(cases), std::end(cases), false, {});
+}
+
+// A lone Esc leaves the prompt wherever the cursor is: the line typed so far is dropped, a line
+// end is shown after it, and nothing joins the history.
+TEST(LineEditor, EscLeavesThePrompt) {
+    for (const char* keys : {"\x1b", "que\x1b", "queen\x1b[D\x1b[D\x1b"}) {
+        SCOPED_TRACE(visible(keys));
+        History history;
+        ScriptedHost host(keys);
+        LineEditor editor(host, 0x04);
+        EXPECT_THROW(editor.read(history, false), PromptLeft);
+        EXPECT_TRUE(host.screen.ends_with("\n")) << visible(host.screen);
+        EXPECT_EQ(history.size(), 0u);
+    }
 }
 
 TEST(LineEditor, HistoryWalksEarlierAnswersAndBack) {

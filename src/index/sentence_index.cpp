@@ -1,0 +1,88 @@
+// Finding a text's stored index, building it, and the files of a folder that share its name.
+#include "index/sentence_index.hpp"
+
+#include <algorithm>
+
+#include "base/format.hpp"
+#include "base/shown_name.hpp"
+#include "base/words.hpp"
+#include "files/directory.hpp"
+
+namespace mirdan::index {
+
+using base::format;
+using base::same_in_any_case;
+using base::shown_name;
+using files::File;
+using files::FileKind;
+using files::FileMode;
+using files::directory_names;
+
+namespace {
+
+std::string_view last_part(std::string_view name) {
+    std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+SentenceIndex::SentenceIndex(std::string_view text_name, Sharing sharing)
+    : text_name_(text_name), name_(index_name(text_name)), sharing_(sharing) {}
+
+File SentenceIndex::stored(const File& text) {
+    File index;
+    if (!index.open(name_.view(), FileMode::read, FileKind::binary) || is_stale(index, text) ||
+        !sharers().empty()) {
+        index.close();
+    }
+    return index;
+}
+
+File SentenceIndex::stored_as_it_stands() const {
+    File index;
+    index.open(name_.view(), FileMode::read, FileKind::binary);
+    return index;
+}
+
+bool SentenceIndex::create() {
+    // A text that is its own index name would be written over by its index.
+    if (is_own_index_name(text_name_)) return false;
+    return temporary_.open(name_.view(), FileKind::binary);
+}
+
+IndexBuild SentenceIndex::build(File& text) { return index_text_file(text, temporary_, name_.view()); }
+
+std::string SentenceIndex::notes(const IndexBuild& build) const {
+    std::string notes;
+    std::vector<std::string> others = sharers();
+    if (!others.empty()) {
+        // The names come from the folder: their control bytes are shown, never sent.
+        std::string names = shown_name(last_part(text_name_));
+        for (const std::string& other : others) names += ", " + shown_name(other);
+        notes += format("index %s is shared by %s: built for %s\n", shown_name(name_.view()).c_str(),
+                        names.c_str(), shown_name(text_name_).c_str());
+    }
+    return notes + build_notes(build, text_name_, name_.view());
+}
+
+std::vector<std::string> SentenceIndex::sharers() const {
+    const std::string_view text = last_part(text_name_);
+    const std::string_view index = last_part(name_.view());
+    const std::string_view folder_part =
+        std::string_view(text_name_).substr(0, text_name_.size() - text.size());
+    std::string folder = folder_part.empty() ? std::string(".") : std::string(folder_part);
+    std::vector<std::string> others;
+    if (sharing_ == Sharing::ignored) return others;
+    for (const std::string& entry : directory_names(folder)) {
+        if (entry.ends_with('/') || same_in_any_case(entry, text) || same_in_any_case(entry, index) ||
+            entry.ends_with(".partial")) {
+            continue;   // folders, the text itself, its index, and writers' temporaries
+        }
+        if (same_in_any_case(last_part(index_name(entry).view()), index)) others.push_back(entry);
+    }
+    std::ranges::sort(others);
+    return others;
+}
+
+}  // namespace mirdan::index

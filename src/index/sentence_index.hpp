@@ -1,0 +1,56 @@
+// The one way to a text's sentence index, for every caller (the searches, the associations
+// loader, H): the stored index when it was built from this text as it is now, else a build.
+// Each caller keeps its own messages, pauses and exits; this only finds, builds and says what
+// the build did.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/atomic_file.hpp"
+#include "files/file.hpp"
+#include "index/index_name.hpp"
+#include "index/index_writer.hpp"
+
+namespace mirdan::index {
+
+// Whether other files of the folder that share the index name count. The result text's
+// index is removed and built afresh for every search, and LOOK.LAS shares its name by design.
+enum class Sharing { checked, ignored };
+
+class SentenceIndex {
+public:
+    // The index of the text named text_name (as typed), under its index name.
+    explicit SentenceIndex(std::string_view text_name, Sharing sharing = Sharing::checked);
+
+    const IndexName& name() const { return name_; }
+
+    // The stored index, open for binary reading at its start, when it may be read for text:
+    // stamped with the text's modification time, and its name held by no other file of the
+    // folder (BEES.TXT and BEES.OLD both have BEES.HSH: which one it was built from cannot be
+    // told for sure). A closed file otherwise.
+    files::File stored(const files::File& text);
+    // The stored index as it stands, for a caller whose text cannot be opened to compare.
+    files::File stored_as_it_stands() const;
+
+    // Creates the temporary the build writes into; false when it cannot be created.
+    bool create();
+    // Builds the index of text into the temporary made by create() and commits it; the build
+    // holds the index written, reopened, or says why there is none.
+    IndexBuild build(files::File& text);
+    // What the user is told of a build: the notes of build_notes, and, when other files of the
+    // folder share the index name, one line that names them all.
+    std::string notes(const IndexBuild& build) const;
+
+private:
+    // The names (as the folder spells them) of the other files whose index name is this one.
+    std::vector<std::string> sharers() const;
+
+    std::string text_name_;
+    IndexName name_;
+    Sharing sharing_;
+    files::AtomicFile temporary_;
+};
+
+}  // namespace mirdan::index

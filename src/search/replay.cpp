@@ -1,0 +1,81 @@
+// The passes replayed from the walk's tables, and what is collected when the replay ends.
+#include "search/replay.hpp"
+
+namespace mirdan::search {
+
+namespace {
+
+// How many hits ahead of the one reviewed the replay asks for its text.
+constexpr int kPrefetchText = 6;
+
+}  // namespace
+
+Replay::~Replay() {
+    collect();
+    if (hits_ > 0) walk_.store_markers_up_to(state_.scan, stored_, last_hit_);
+}
+
+void Replay::collect() {
+    if (!walked_) return;
+    if (hits_ == 0 && passed_.count() == pair_count_) {
+        // Every pair's pass ran: the walk has the signatures of all their sentences at hand.
+        index::or_signatures(state_.signature_map, walk_.hit_signatures());
+    } else {
+        for (std::size_t slot = 0; slot < pair_count_; ++slot) {
+            const bool current = hits_ > 0 && slot == slot_;
+            if (!passed_[slot] && !current) continue;
+            const std::size_t last = passed_[slot] ? walk_.segments() : last_hit_ + 1;
+            for (std::size_t s = walk_.next_hit(slot, 0); s < last; s = walk_.next_hit(slot, s + 1)) {
+                walk_.add_segment_signatures(state_.signature_map, s);
+            }
+        }
+    }
+    passed_.reset();
+}
+
+void Replay::walk(std::span<const index::Signature> pairs) {
+    collect();
+    hits_ = 0;
+    pair_count_ = pairs.size();
+    std::copy(pairs.begin(), pairs.end(), pairs_.begin());
+    walk_.walk(file_.index_bytes(), pairs);
+    walked_ = true;
+}
+
+bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& calls) {
+    slot_ = slot;
+    stored_ = 0;
+    hits_ = 0;
+    const index::Signature pair = pairs_[slot];
+    // The value of a hit before the index's first marker: what the last scan stored.
+    const std::int32_t carried =
+        state_.scan.ring[static_cast<std::uint8_t>(state_.scan.ring_position - 1) % 16];
+    const std::span<const unsigned char> text = file_.text_bytes();
+    // A cursor a few hits ahead asks for the text of its hit.
+    std::size_t ahead = walk_.next_hit(slot, 0);
+    for (int i = 0; i < kPrefetchText; ++i) {
+        walk_.prefetch_text(ahead, text);
+        ahead = walk_.next_hit(slot, ahead + 1);
+    }
+    std::size_t counted = 0;   // hit segments that hold the pair more than once
+    for (std::size_t s = walk_.next_hit(slot, 0); s < walk_.segments(); s = walk_.next_hit(slot, s + 1)) {
+        walk_.prefetch_text(ahead, text);
+        ahead = walk_.next_hit(slot, ahead + 1);
+        const std::int32_t value = s == 0 ? carried : walk_.marker_offset(s);
+        const std::size_t times = walk_.occurrences(slot, s, counted);
+        for (std::size_t k = 0; k < times; ++k) {
+            calls.scan_call();
+            last_hit_ = s;
+            ++hits_;
+            if (sink_.take(file_.hit(record_name, value, pair)) == Decision::abort) return true;
+        }
+    }
+    calls.scan_call();
+    walk_.store_markers_to_end(state_.scan, stored_);
+    if (sink_.take(file_.hit(record_name, -1, pair)) == Decision::abort) return true;
+    passed_[slot] = true;
+    hits_ = 0;
+    return false;
+}
+
+}  // namespace mirdan::search

@@ -1,0 +1,69 @@
+// The replay engine of both searches. A search over one listed file is a run of passes, each
+// the scan calls for one value (a signature pair) from the start of the index; the engine
+// replays them from walks of the file's index, each walk finding many pairs at once, and hands
+// every value to the hit sink. The values, the signature map, the ring, the known checks and
+// the screen come out as passes with one scan call per value give them (see scan_index). A
+// search says only where its values come from and what it writes around each scan call.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "index/index_walk.hpp"
+#include "index/signature.hpp"
+#include "search/hit_sink.hpp"
+#include "search/listed_file.hpp"
+#include "search/search_state.hpp"
+
+namespace mirdan::search {
+
+// What a search writes for each scan call of a pass, before the value it returns.
+class ScanCalls {
+public:
+    virtual ~ScanCalls() = default;
+    virtual void scan_call() = 0;
+};
+
+class Replay {
+public:
+    Replay(SearchState& state, index::IndexWalk& walk, ListedFile& file, HitSink& sink)
+        : state_(state), walk_(walk), file_(file), sink_(sink) {}
+    // However the replay of the file ends (its last pass done, an abort, or the program's end
+    // unwinding through it), the signature map and the ring are left where the scans would
+    // have left them: every sentence of the hits replayed, the markers up to the last hit.
+    ~Replay();
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    // Walks the file's index for pairs (all different, at most IndexWalk::kSlots); what the
+    // passes of the walk before found is collected first.
+    void walk(std::span<const index::Signature> pairs);
+    // One pass for the pair in slot of the last walk: its hits, then the end of the index,
+    // each after calls.scan_call(), each handed to the sink with record_name for the
+    // reference record. True after an abort.
+    bool pass(std::size_t slot, std::string_view record_name, ScanCalls& calls);
+
+private:
+    // ORs into the map the sentences the passes of the current walk have found so far.
+    void collect();
+
+    SearchState& state_;
+    index::IndexWalk& walk_;
+    ListedFile& file_;
+    HitSink& sink_;
+    std::array<index::Signature, index::IndexWalk::kSlots> pairs_{};
+    std::size_t pair_count_ = 0;
+    bool walked_ = false;
+    std::bitset<index::IndexWalk::kSlots> passed_;   // slots whose pass ran to its end
+    // The pass under way: its slot, the markers it has stored into the ring, and the last
+    // hit it has handed on (none while hits_ is 0).
+    std::size_t slot_ = 0;
+    std::size_t stored_ = 0;
+    std::size_t last_hit_ = 0;
+    std::size_t hits_ = 0;
+};
+
+}  // namespace mirdan::search
