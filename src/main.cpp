@@ -12,6 +12,7 @@
 
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
+#include "command_loop/command_table.hpp"
 #include "files/directory.hpp"
 #include "system/start_up.hpp"
 #include "terminal/screen.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kTryHelp = "Try 'mirdan --help' for more information.\n";
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "mirdan, the MIRDAN text management facility: it finds in your text files the sentences\n"
     "that mention the words you study, lets you include or skip each one, and keeps the\n"
     "sentences with references to where they were found.\n"
@@ -30,11 +31,8 @@ constexpr const char* kUsage =
     "\n"
     "It works in the current directory: the text files, their sentence indexes (NAME.HSH),\n"
     "LOOK.AT and the save and note files are all there. Keys at the main menu act at once:\n"
-    "\n"
-    "  w add a word         f add a text file     g word search        c cross search\n"
-    "  m manual review      a automatic review    * use the results    n name save files\n"
-    "  r archive LOOK.AT    s start over          L review the notes   @ associations\n"
-    "  h rebuild an index   b empty LOOK.AT       $ text files, shell  q quit\n"
+    "\n";
+constexpr const char* kUsageTail =
     "\n"
     "The manual: man mirdan (doc/mirdan.1 in the sources).\n";
 
@@ -69,7 +67,7 @@ std::optional<int> answer_command_line(int argc, char** argv) {
     args.push_back(nullptr);
     const int count = static_cast<int>(args.size()) - 1;
     for (int c; (c = getopt_long(count, args.data(), "hV", kOptions, nullptr)) != -1;) {
-        if (c == 'h') return write_answer(kUsage);
+        if (c == 'h') return write_answer((kUsageHead + mirdan::command_loop::usage_keys() + kUsageTail).c_str());
         if (c == 'V') return write_answer(kVersion);
         std::fputs(kTryHelp, stderr);   // getopt has said what it did not know
         return static_cast<int>(mirdan::base::ExitStatus::usage);

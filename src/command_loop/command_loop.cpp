@@ -5,6 +5,7 @@
 
 #include "associations/associations.hpp"
 #include "base/format.hpp"
+#include "command_loop/command_table.hpp"
 #include "command_loop/hash_command.hpp"
 #include "command_loop/lists.hpp"
 #include "command_loop/save_files.hpp"
@@ -40,13 +41,6 @@ constexpr const char* kBanner =
     "Sentences found through small sentence indexes,\n"
     "kept with references to where they were found.\n";
 
-constexpr const char* kMenuLabels =
-    " w-add word to list"  "  f-add file to list" "  c-cross search    " "  g-go; mir search\n"
-    " m-manual mode     "  "  a-auto mode       " "  n-name save files " "  r-archive result\n"
-    " *-use results     "  "  s-start over      " "  $-operating system" "  L-execute TAVROKE\n"
-    " @-set ASSOCIATIONS"  "  h-hash/rehash     " "  b-begin extract   " "  q-quit          \n";
-
-enum class Next { menu, key, quit };
 
 template <typename Entries>
 void draw_list(Console& console, const Entries& entries, int count) {
@@ -79,74 +73,105 @@ void start_over(RunState& state) {
     p.names.note_file.assign(search::kDefaultNoteFileName);
 }
 
-Next run_command(Console& console, RunState& state, unsigned char key) {
+Next add_word(Console& console, RunState& state) {
     search::SearchState& p = state.search;
-    switch (key) {
-    case 'W': case 'w':
-        if (p.word_count >= search::SearchState::kListCapacity) {
-            list_is_full(console);
-        } else {
-            word_entry(console, p.words[static_cast<std::size_t>(p.word_count)]);
-            ++p.word_count;
-        }
-        return Next::menu;
-    case 'F': case 'f':
-        if (p.file_count >= search::SearchState::kListCapacity) {
-            list_is_full(console);
-        } else {
-            p.file_count = static_cast<std::int16_t>(
-                p.file_count + file_entry(console, p.files[static_cast<std::size_t>(p.file_count)]));
-        }
-        return Next::menu;
-    case 'C': case 'c':
-        search::cross_search(console, p, state.associations.map);
-        return Next::menu;
-    case 'G': case 'g':
-        search::word_search(console, p, state.associations.map);
-        return Next::menu;
-    case 'M': case 'm':
-        p.review_mode = search::ReviewMode::manual;
-        console.write(kManualMode);
-        console.pause();
-        return Next::key;
-    case 'A': case 'a':
-        console.write(kAutomaticMode);
-        console.pause();
-        p.review_mode = search::ReviewMode::automatic;
-        return Next::key;
-    case 'N': case 'n':
-        name_save_files(console, state);
-        return Next::menu;
-    case 'R': case 'r':
-        return archive_result(console, state) ? Next::key : Next::menu;
-    case '*':
-        p.names.cross_index.assign(search::kResultsIndexName);
-        p.use_results = true;
-        return Next::key;
-    case 'S': case 's':
-        start_over(state);
-        return Next::menu;
-    case '$':
-        os_services::text_file_menu(console);
-        return Next::menu;
-    case 'L': case 'l':
-        review::review_note_file(console, p.names.note_file.view());
-        return Next::menu;
-    case '@':
-        associations::associations_command(console, state.associations);
-        return Next::menu;
-    case 'H': case 'h':
-        return hash_command(console, p) ? Next::key : Next::menu;
-    case 'B': case 'b':
-        begin_extract(console, p.names);
-        return Next::key;
-    case 'Q': case 'q':
-        console.write(screen::white);
-        return Next::quit;
-    default:
-        not_a_command(console);
-        return Next::key;
+    if (p.word_count >= search::SearchState::kListCapacity) {
+        list_is_full(console);
+    } else {
+        word_entry(console, p.words[static_cast<std::size_t>(p.word_count)]);
+        ++p.word_count;
     }
+    return Next::menu;
+}
+
+Next add_file(Console& console, RunState& state) {
+    search::SearchState& p = state.search;
+    if (p.file_count >= search::SearchState::kListCapacity) {
+        list_is_full(console);
+    } else {
+        p.file_count = static_cast<std::int16_t>(
+            p.file_count + file_entry(console, p.files[static_cast<std::size_t>(p.file_count)]));
+    }
+    return Next::menu;
+}
+
+Next cross_search(Console& console, RunState& state) {
+    search::cross_search(console, state.search, state.associations.map);
+    return Next::menu;
+}
+
+Next word_search(Console& console, RunState& state) {
+    search::word_search(console, state.search, state.associations.map);
+    return Next::menu;
+}
+
+Next manual_mode(Console& console, RunState& state) {
+    state.search.review_mode = search::ReviewMode::manual;
+    console.write(kManualMode);
+    console.pause();
+    return Next::key;
+}
+
+Next automatic_mode(Console& console, RunState& state) {
+    console.write(kAutomaticMode);
+    console.pause();
+    state.search.review_mode = search::ReviewMode::automatic;
+    return Next::key;
+}
+
+Next name_files(Console& console, RunState& state) {
+    name_save_files(console, state);
+    return Next::menu;
+}
+
+Next archive(Console& console, RunState& state) {
+    return archive_result(console, state) ? Next::key : Next::menu;
+}
+
+Next use_results(Console&, RunState& state) {
+    state.search.names.cross_index.assign(search::kResultsIndexName);
+    state.search.use_results = true;
+    return Next::key;
+}
+
+Next start_over_command(Console&, RunState& state) {
+    start_over(state);
+    return Next::menu;
+}
+
+Next text_files(Console& console, RunState&) {
+    os_services::text_file_menu(console);
+    return Next::menu;
+}
+
+Next review_notes(Console& console, RunState& state) {
+    review::review_note_file(console, state.search.names.note_file.view());
+    return Next::menu;
+}
+
+Next set_associations(Console& console, RunState& state) {
+    associations::associations_command(console, state.associations);
+    return Next::menu;
+}
+
+Next hash(Console& console, RunState& state) {
+    return hash_command(console, state.search) ? Next::key : Next::menu;
+}
+
+Next extract(Console& console, RunState& state) {
+    begin_extract(console, state.search.names);
+    return Next::key;
+}
+
+Next quit(Console& console, RunState&) {
+    console.write(screen::white);
+    return Next::quit;
+}
+
+Next run_command(Console& console, RunState& state, unsigned char key) {
+    if (const Command* command = find_command(key)) return command->run(console, state);
+    not_a_command(console);
+    return Next::key;
 }
 
 // One labelled value of the menu: the label in magenta, the value in white.
@@ -180,8 +205,60 @@ void draw_main_menu(Console& console, const RunState& state) {
     draw_value(console, "ASSOCIATIONS  ", state.associations.label.view(), "\n\n");
     console.write(screen::yellow);
     console.write("ESTABLISH SEARCH PARAMETERS:\n");
-    console.write(kMenuLabels);
+    console.write(menu_labels());
     console.write(screen::magenta);
+}
+
+const std::array<Command, 16> kCommands = {{
+    {'w', "w-add word to list", "add a word", add_word},
+    {'f', "f-add file to list", "add a text file", add_file},
+    {'c', "c-cross search    ", "cross search", cross_search},
+    {'g', "g-go; mir search", "word search", word_search},
+    {'m', "m-manual mode     ", "manual review", manual_mode},
+    {'a', "a-auto mode       ", "automatic review", automatic_mode},
+    {'n', "n-name save files ", "name save files", name_files},
+    {'r', "r-archive result", "archive LOOK.AT", archive},
+    {'*', "*-use results     ", "use the results", use_results},
+    {'s', "s-start over      ", "start over", start_over_command},
+    {'$', "$-operating system", "text files, shell", text_files},
+    {'L', "L-execute TAVROKE", "review the notes", review_notes},
+    {'@', "@-set ASSOCIATIONS", "associations", set_associations},
+    {'h', "h-hash/rehash     ", "rebuild an index", hash},
+    {'b', "b-begin extract   ", "empty LOOK.AT", extract},
+    {'q', "q-quit          ", "quit", quit},
+}};
+
+const Command* find_command(unsigned char key) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+    for (const Command& command : kCommands) {
+        if (lower(static_cast<unsigned char>(command.key)) == lower(key)) return &command;
+    }
+    return nullptr;
+}
+
+std::string menu_labels() {
+    std::string lines;
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        lines += i % 4 == 0 ? " " : "  ";
+        lines += kCommands[i].label;
+        if (i % 4 == 3) lines += "\n";
+    }
+    return lines;
+}
+
+std::string usage_keys() {
+    std::string lines;
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (i % 4 == 0) lines += "  ";
+        std::string cell = std::string(1, kCommands[i].key) + " " + std::string(kCommands[i].usage);
+        if (i % 4 == 3) {
+            lines += cell + "\n";
+        } else {
+            cell.resize(21, ' ');
+            lines += cell;
+        }
+    }
+    return lines;
 }
 
 int run_command_loop(Console& console, RunState& state) {
