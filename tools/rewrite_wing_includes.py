@@ -33,10 +33,13 @@ MOVES = {
     "platform/program_exit.hpp": "base/program_exit.hpp",
     "platform/screen.hpp": "terminal/screen.hpp",
     "platform/screen_output.hpp": "terminal/screen_output.hpp",
-    "platform/shown_name.hpp": "base/shown_name.hpp",
+    "platform/shown_name.hpp": "base/file_names.hpp",
     "platform/start_up.hpp": "system/start_up.hpp",
     "platform/terminal_console.hpp": "terminal/terminal_console.hpp",
-    "platform/words.hpp": "base/words.hpp",
+    "platform/words.hpp": "base/white_space.hpp",
+    "search/search_files.hpp": "search/search_io.hpp",
+    "search/search_steps.hpp": "search/start_and_end.hpp",
+    "command_loop/lists.hpp": "command_loop/entry_prompts.hpp",
 }
 
 # (old header, what in the file needs the new one, the new header)

@@ -7,7 +7,7 @@
 #include "base/format.hpp"
 #include "command_loop/command_table.hpp"
 #include "command_loop/hash_command.hpp"
-#include "command_loop/lists.hpp"
+#include "command_loop/entry_prompts.hpp"
 #include "command_loop/save_files.hpp"
 #include "command_loop/status_messages.hpp"
 #include "os_services/text_file_menu.hpp"

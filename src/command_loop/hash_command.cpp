@@ -1,7 +1,7 @@
 // The H command's rebuild of one sentence index.
 #include "command_loop/hash_command.hpp"
 
-#include "command_loop/lists.hpp"
+#include "command_loop/entry_prompts.hpp"
 #include "command_loop/status_messages.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file.hpp"

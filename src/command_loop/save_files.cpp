@@ -7,7 +7,7 @@
 
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 #include "command_loop/status_messages.hpp"
 #include "files/atomic_file.hpp"
 #include "files/file.hpp"

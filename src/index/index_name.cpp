@@ -1,7 +1,8 @@
 // The index name rule, applied to the last part of a path.
 #include "index/index_name.hpp"
 
-#include "base/words.hpp"
+#include "base/file_names.hpp"
+#include "base/white_space.hpp"
 
 namespace mirdan::index {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "base/format.hpp"
-#include "base/shown_name.hpp"
-#include "base/words.hpp"
+#include "base/file_names.hpp"
+#include "base/white_space.hpp"
 #include "files/directory.hpp"
 
 namespace mirdan::index {

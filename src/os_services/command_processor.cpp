@@ -3,12 +3,12 @@
 #include "os_services/command_processor.hpp"
 
 #include "base/format.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 #include "system/process.hpp"
 #include "terminal/print.hpp"
 #include <algorithm>
 #include "base/format.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 #include "system/process.hpp"
 #include "terminal/print.hpp"
 

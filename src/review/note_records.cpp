@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/format.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 
 namespace mirdan::review {
 

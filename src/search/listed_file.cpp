@@ -1,7 +1,7 @@
 // A listed file opened for a search, and the hits it hands the sink.
 #include "search/listed_file.hpp"
 
-#include "search/search_files.hpp"
+#include "search/search_io.hpp"
 
 namespace mirdan::search {
 

@@ -17,8 +17,8 @@
 #include "search/hit_sink.hpp"
 #include "search/listed_file.hpp"
 #include "search/replay.hpp"
-#include "search/search_files.hpp"
-#include "search/search_steps.hpp"
+#include "search/search_io.hpp"
+#include "search/start_and_end.hpp"
 
 namespace mirdan::search {
 

@@ -2,7 +2,7 @@
 #include "terminal/console.hpp"
 
 #include "base/program_exit.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 
 namespace mirdan::terminal {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/shown_name.hpp"
+#include "base/file_names.hpp"
 
 namespace mirdan::terminal {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "base/shown_name.hpp"
+#include "base/file_names.hpp"
 #include "terminal/file_name_completion.hpp"
 
 namespace mirdan::terminal {

@@ -14,8 +14,8 @@
 #include "index/scan.hpp"
 #include "index/signature.hpp"
 #include "search/hit_review.hpp"
-#include "search/search_files.hpp"
-#include "search/search_steps.hpp"
+#include "search/search_io.hpp"
+#include "search/start_and_end.hpp"
 
 namespace mirdan::search::design_order {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/shown_name.hpp"
+#include "base/file_names.hpp"
 #include "support/test_support.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/line_editor.hpp"

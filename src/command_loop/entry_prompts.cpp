@@ -1,5 +1,5 @@
 // Word and file entry. Names are kept as typed: no case change, no default extension.
-#include "command_loop/lists.hpp"
+#include "command_loop/entry_prompts.hpp"
 
 #include "base/format.hpp"
 #include "files/file.hpp"

@@ -1,5 +1,6 @@
-// A file name as the screen may show it: a name read from a folder can hold any byte, and a
-// control byte written raw would reach the terminal as a command (ESC ] 2 ; sets its title).
+// File names as the system compares them (letters in either case) and as the screen may show
+// them: a name read from a folder can hold any byte, and a control byte written raw would reach
+// the terminal as a command (ESC ] 2 ; sets its title).
 #pragma once
 
 #include <string>
@@ -45,6 +46,17 @@ inline std::size_t first_control(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i)
         if (control_length(name, i) != 0) return i;
     return std::string_view::npos;
+}
+
+// File names as the original system compared them: equal letters in either case (ASCII).
+constexpr bool same_in_any_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
 }
 
 }  // namespace mirdan::base

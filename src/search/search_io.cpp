@@ -1,9 +1,10 @@
 // Opening the files a search works on; every fatal exit of those opens is written here, and
 // the one report of a stream that lost writes.
-#include "search/search_files.hpp"
+#include "search/search_io.hpp"
 
 #include "base/format.hpp"
-#include "base/words.hpp"
+#include "base/file_names.hpp"
+#include "base/white_space.hpp"
 #include "files/line_records.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"

@@ -20,15 +20,4 @@ constexpr std::string_view first_word(std::string_view line) {
     return line.substr(start, end - start);
 }
 
-// File names as the original system compared them: equal letters in either case (ASCII).
-constexpr bool same_in_any_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace mirdan::base

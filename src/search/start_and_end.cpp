@@ -1,12 +1,12 @@
-#include "search/search_steps.hpp"
+#include "search/start_and_end.hpp"
 
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
-#include "base/words.hpp"
+#include "base/white_space.hpp"
 #include "files/line_records.hpp"
 #include <array>
 #include "index/index_name.hpp"
-#include "search/search_files.hpp"
+#include "search/search_io.hpp"
 #include "terminal/print.hpp"
 
 namespace mirdan::search {
