@@ -25,14 +25,29 @@ constexpr std::uint64_t letter_bytes(std::uint64_t w) {
     return from_a & ~past_z & ~w & (0x80 * kEveryByte);
 }
 
+// 0x80 in each byte of w that is c, nothing elsewhere: the byte xor c is zero there, and only a
+// zero byte with its top bit dropped gains no top bit from adding 0x7F.
+constexpr std::uint64_t bytes_equal_to(std::uint64_t w, unsigned char c) {
+    std::uint64_t x = w ^ (c * kEveryByte);
+    std::uint64_t nonzero = ((x & (0x7F * kEveryByte)) + 0x7F * kEveryByte) | x;
+    return ~nonzero & (0x80 * kEveryByte);
+}
+
+// The lowest bit of each of the eight bytes of v, gathered into eight bits in order: the
+// multiply puts them into the top byte, and no two of its partial products meet.
+constexpr std::uint64_t gather_low_bits(std::uint64_t v) { return (v * 0x0102040810204080ULL) >> 56; }
+
 void classify_portable(const unsigned char* bytes, std::uint8_t carried, TextChunk& out) {
     std::uint64_t mask = 0;
+    std::uint64_t full_stops = 0;
+    std::uint64_t eofs = 0;
     std::uint8_t sum = carried;
     for (int k = 0; k < 8; ++k) {
-        std::uint64_t letters = letter_bytes(load8(bytes + 8 * k)) >> 7;   // 1 in each letter byte
-        // The multiply gathers the lowest bit of each of eight bytes into the top byte, in
-        // order; no two of its partial products meet.
-        mask |= ((letters * 0x0102040810204080ULL) >> 56) << (8 * k);
+        const std::uint64_t w = load8(bytes + 8 * k);
+        std::uint64_t letters = letter_bytes(w) >> 7;   // 1 in each letter byte
+        mask |= gather_low_bits(letters) << (8 * k);
+        full_stops |= gather_low_bits(bytes_equal_to(w, '.') >> 7) << (8 * k);
+        eofs |= gather_low_bits(bytes_equal_to(w, 0x1A) >> 7) << (8 * k);
         for (int i = 0; i < 8; ++i) {
             std::uint8_t nibble = bytes[8 * k + i] & 0x0F;
             sum = static_cast<std::uint8_t>(sum + (((letters >> (8 * i)) & 1) ? nibble : 0));
@@ -40,6 +55,8 @@ void classify_portable(const unsigned char* bytes, std::uint8_t carried, TextChu
         }
     }
     out.letters = mask;
+    out.full_stops = full_stops;
+    out.eof = eofs;
 }
 
 #if defined(MIRDAN_HAVE_AVX2_PATH)
@@ -50,14 +67,24 @@ __attribute__((target("avx2"))) void classify_avx2(const unsigned char* bytes,
     const __m256i last = _mm256_set1_epi8(25);
     const __m256i low_nibble = _mm256_set1_epi8(0x0F);
     const __m256i fifteens = _mm256_set1_epi8(15);
+    const __m256i full_stop = _mm256_set1_epi8('.');
+    const __m256i end_of_file = _mm256_set1_epi8(0x1A);
     __m256i carry = _mm256_set1_epi8(static_cast<char>(carried));
     std::uint64_t mask = 0;
+    std::uint64_t full_stops = 0;
+    std::uint64_t eofs = 0;
     for (int half = 0; half < 2; ++half) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
         // A letter folded to lower case lies 0 to 25 above 'a', taken without sign.
         __m256i rel = _mm256_sub_epi8(_mm256_or_si256(v, to_lower), a);
         __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(rel, last), rel);
         mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(letter)))
+                << (32 * half);
+        full_stops |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                          _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, full_stop))))
+                      << (32 * half);
+        eofs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end_of_file))))
                 << (32 * half);
         // Prefix sums of the letters' nibbles: within each 16-byte lane in four steps, then
         // the first lane's total into the second, then the carry.
@@ -73,6 +100,8 @@ __attribute__((target("avx2"))) void classify_avx2(const unsigned char* bytes,
         carry = _mm256_set1_epi8(static_cast<char>(out.sums[32 * half + 31]));
     }
     out.letters = mask;
+    out.full_stops = full_stops;
+    out.eof = eofs;
 }
 #endif
 
