@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.hpp"
 #include "platform/file.hpp"
 
 namespace mirdan {
@@ -22,7 +23,11 @@ public:
     // not a regular file (which is never replaced). Writers in other processes, in this folder
     // or reaching it from another, each have their own temporary and never touch each other's.
     bool open(std::string_view final_name, FileKind kind);
+    // The same with the folder of final_name as the caller read it for the job the file is
+    // written for: the folder is not read again here.
+    bool open(std::string_view final_name, FileKind kind, const FolderListing& folder);
     File& file() { return file_; }
+
     // The modification time the file is given when committed (an index gets its text's, so
     // that a text changed after it was read is seen to be newer than its index).
     void stamp_at_commit(FileTime time) { stamp_ = time; }

@@ -343,6 +343,19 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
                                         : (O_WRONLY | O_CREAT | O_APPEND);
     int fd = open_matching(name, flags | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    return take(fd, name, mode, kind);
+}
+
+bool File::create_new(std::string_view name, FileKind kind) {
+    close();
+    if (name.empty()) return false;
+    int fd = ::open(std::string(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    return take(fd, name, FileMode::write, kind);
+}
+
+// Makes fd, just opened (with O_NONBLOCK) under name, this file's.
+bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
     struct stat st;
     // What is read is a regular file: a FIFO, a device, a socket or a directory is refused
     // as a file that cannot be opened is, since reading it could block or never end.

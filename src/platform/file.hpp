@@ -39,6 +39,9 @@ public:
     // reading only a regular file does (never blocking in the attempt); appends go to the
     // end of the file at every write.
     bool open(std::string_view name, FileMode mode, FileKind kind);
+    // Creates a new file for writing under name exactly as given, looking no other name up:
+    // false when it cannot be created, with errno EEXIST when a file has that name already.
+    bool create_new(std::string_view name, FileKind kind);
     const std::string& name() const { return name_; }   // as given to open()
     bool is_open() const { return fd_ >= 0; }
     // Flushes and closes; false when any write of this file failed.
@@ -114,6 +117,7 @@ private:
     int get_slow();
     bool refill();
     void reset();
+    bool take(int fd, std::string_view name, FileMode mode, FileKind kind);
 
     int fd_ = -1;
     FileMode mode_ = FileMode::read;
