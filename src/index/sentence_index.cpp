@@ -43,7 +43,11 @@ File SentenceIndex::stored_as_it_stands() const {
 bool SentenceIndex::create() {
     // A text that is its own index name would be written over by its index.
     if (is_own_index_name(text_name_)) return false;
-    return temporary_.open(name_.view(), FileKind::binary, folder());
+    if (!temporary_.open(name_.view(), FileKind::binary, folder())) return false;
+    // A rename lost in a power cut leaves the old index, which is rebuilt when it is stale,
+    // or none, which is built: the folder need not be synced for it.
+    temporary_.rename_may_be_lost();
+    return true;
 }
 
 IndexBuild SentenceIndex::build(File& text) { return index_text_file(text, temporary_, name_.view()); }

@@ -17,6 +17,9 @@ namespace mirdan {
 namespace {
 
 constexpr std::string_view kSuffix = ".partial";
+// A temporary's bytes are put on their way to the disk as they are written, a step at a time,
+// so that the sync of the commit waits for the last step only.
+constexpr std::size_t kWriteBackStep = 1024 * 1024;
 
 std::string_view base_of(std::string_view name) {
     std::size_t slash = name.rfind('/');
@@ -93,6 +96,7 @@ bool AtomicFile::open(std::string_view final_name, FileKind kind, const FolderLi
     discard();
     final_name_ = std::string(final_name);
     stamp_.reset();
+    sync_folder_ = true;
     remove_leftovers(final_name, folder);
     // Only a regular file is replaced: a directory, a FIFO or a device under the final name
     // is one that cannot be opened for writing, as it always was.
@@ -107,6 +111,7 @@ bool AtomicFile::open(std::string_view final_name, FileKind kind, const FolderLi
             if (errno == EEXIST) continue;
             return false;
         }
+        file_.write_back_every(kWriteBackStep);
         temporary_name_ = std::move(name);
         return true;
     }
@@ -133,7 +138,7 @@ bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
         return false;
     }
     temporary_name_.clear();
-    sync_directory_of(final_name_);
+    if (sync_folder_) sync_directory_of(final_name_);
     return true;
 }
 
