@@ -96,16 +96,16 @@ public:
 
 private:
     // The words of the 64 bytes from at0 classified into chunk_, up to the first byte that
-    // valid leaves out: where they start (bit k for a word that starts at byte k - 1, bit 0
-    // for the word carried in) and where they end (at the separator after their last letter),
-    // so that the n-th start and the n-th end are one word's; and the running sums, that
-    // before byte i at sums[i + 1] and that before the word carried in at sums[0].
+    // valid leaves out. Where words start is kept twice: at the bits of their first letters,
+    // and one bit higher with bit 0 for the word carried in, so that the n-th of those and the
+    // n-th end (the separator after a word's last letter) are one word's. The running sum
+    // before byte i is sums[i + 1]; that before the word carried in is sums[0].
     struct ChunkWords {
         std::size_t at0;
         std::size_t carried_delta;   // the start of the word carried in, less at0 - 1
         std::uint64_t letters;
-        std::uint64_t starts;   // of words that start in these bytes, at their own bits
-        std::uint64_t word_starts;
+        std::uint64_t starts;        // at the bits of the first letters
+        std::uint64_t word_starts;   // one bit higher, the word carried in at bit 0
         std::uint64_t ends;
         std::array<std::uint8_t, kChunk + 2> sums;
     };
@@ -126,6 +126,9 @@ private:
     template <bool kCareful>
     Ending word_ending(const ChunkWords& words, std::size_t k, std::size_t bit) const;
     static unsigned char* put_records(unsigned char* out, const Ending& ending);
+    void put_at_end(const Ending& ending) {
+        n_out_ = static_cast<std::size_t>(put_records(out_.data() + n_out_, ending) - out_.data());
+    }
     void carry_over(const ChunkWords& words);
     void put_marker(std::int32_t offset);
     bool flush();
@@ -203,7 +206,8 @@ void IndexPass::run() {
 // going, and the offsets stay those of the text that was read. Where it ends before that, at a
 // 0x1A, is found with its letters.
 void IndexPass::text_range() {
-    limit_ = std::min(all_.size(), static_cast<std::size_t>(std::max<std::int64_t>(text_.size_at_open(), 0)));
+    const auto size_at_open = std::max<std::int64_t>(text_.size_at_open(), 0);
+    limit_ = std::min(all_.size(), static_cast<std::size_t>(size_at_open));
     end_ = limit_;
     // The fast steps read a word's first kHead bytes in the image, and write every marker's
     // offset in 24 bits.
@@ -252,13 +256,13 @@ bool IndexPass::careful_chunk(std::size_t at0) {
         if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(kOffsetLimit)) {
             // The word's pair is kept; its sentence marker would not fit in 24 bits.
             ending.marker_size = 0;
-            n_out_ = static_cast<std::size_t>(put_records(out_.data() + n_out_, ending) - out_.data());
+            put_at_end(ending);
             stopped_early_ = true;
             stopped_at_ = ending.next - 1;
             at_limit_ = true;
             return false;
         }
-        n_out_ = static_cast<std::size_t>(put_records(out_.data() + n_out_, ending) - out_.data());
+        put_at_end(ending);
     }
     carry_over(words);
     return !last;
@@ -284,7 +288,8 @@ IndexPass::ChunkWords IndexPass::chunk_words(std::size_t at0, std::uint64_t vali
 // or (k = 0) is the word carried in. Its first kHead bytes are read in the image; the careful
 // steps read those of a word near the image's end from a copy.
 template <bool kCareful>
-IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k, std::size_t bit) const {
+IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
+                                         std::size_t bit) const {
     // The carried word's start as a difference, taken only for it: a branch here would be
     // guessed wrong at the first word of many chunks.
     const std::size_t start = words.at0 + k - 1 + (words.carried_delta & (0 - std::size_t{k == 0}));
@@ -299,11 +304,11 @@ IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
     }
     const std::uint64_t first_eight = load8(head);
     const unsigned stop = stop_word_hash::is_stop_word(first_eight, head[8], len);
-    const unsigned sig = signature_byte(static_cast<unsigned>(len & 0xFF),
-                                        static_cast<std::uint8_t>(words.sums[bit + 1] - words.sums[k]));
+    const auto sum = static_cast<std::uint8_t>(words.sums[bit + 1] - words.sums[k]);
+    const unsigned sig = signature_byte(static_cast<unsigned>(len & 0xFF), sum);
     const std::size_t full_stop = (chunk_.full_stops >> bit) & 1;
-    return {words.at0 + bit + 1, (first_eight & 0xDF) | std::uint64_t{sig} << 8, kPairSize * (1 - stop),
-            kMarkerSize * full_stop};
+    return {words.at0 + bit + 1, (first_eight & 0xDF) | std::uint64_t{sig} << 8,
+            kPairSize * (1 - stop), kMarkerSize * full_stop};
 }
 
 // The records of a word's end, at out: its pair unless it is a stop word, and a sentence marker

@@ -27,8 +27,8 @@ File SentenceIndex::stored(const File& text) {
     // The index under the name the folder has for it, matched in any case; none when the
     // folder has no such name.
     const std::string found = folder().find(name_.view());
-    if (found.empty() || !index.open(found, FileMode::read, FileKind::binary) || is_stale(index, text) ||
-        !sharers().empty()) {
+    if (found.empty() || !index.open(found, FileMode::read, FileKind::binary) ||
+        is_stale(index, text) || !sharers().empty()) {
         index.close();
     }
     return index;

@@ -92,7 +92,8 @@ constexpr std::array<std::uint64_t, kLongestStopWord + 2> kFirstEightMask = [] {
     }
     return masks;
 }();
-constexpr std::array<std::uint8_t, kLongestStopWord + 2> kNinthMask = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xDF, 0};
+constexpr std::array<std::uint8_t, kLongestStopWord + 2> kNinthMask = {0, 0, 0, 0, 0, 0,
+                                                                        0, 0, 0, 0xDF, 0};
 
 // 1 when the word of len letters whose first eight bytes are first_eight, and whose ninth is
 // ninth (both as read past the word's end) is a stop word.

@@ -35,7 +35,9 @@ constexpr std::uint64_t bytes_equal_to(std::uint64_t w, unsigned char c) {
 
 // The lowest bit of each of the eight bytes of v, gathered into eight bits in order: the
 // multiply puts them into the top byte, and no two of its partial products meet.
-constexpr std::uint64_t gather_low_bits(std::uint64_t v) { return (v * 0x0102040810204080ULL) >> 56; }
+constexpr std::uint64_t gather_low_bits(std::uint64_t v) {
+    return (v * 0x0102040810204080ULL) >> 56;
+}
 
 void classify_portable(const unsigned char* bytes, std::uint8_t carried, TextChunk& out) {
     std::uint64_t mask = 0;
@@ -109,21 +111,26 @@ __attribute__((target("avx2"))) void classify_avx2(const unsigned char* bytes,
     const __m256i letter0 = letters_of(v0);
     const __m256i letter1 = letters_of(v1);
     out.letters = bits_of(letter0, letter1);
-    out.full_stops = bits_of(_mm256_cmpeq_epi8(v0, vector(kFullStop)), _mm256_cmpeq_epi8(v1, vector(kFullStop)));
-    out.eof = bits_of(_mm256_cmpeq_epi8(v0, vector(kEndOfFile)), _mm256_cmpeq_epi8(v1, vector(kEndOfFile)));
+    out.full_stops = bits_of(_mm256_cmpeq_epi8(v0, vector(kFullStop)),
+                             _mm256_cmpeq_epi8(v1, vector(kFullStop)));
+    out.eof = bits_of(_mm256_cmpeq_epi8(v0, vector(kEndOfFile)),
+                      _mm256_cmpeq_epi8(v1, vector(kEndOfFile)));
     // The letters' nibbles summed within each lane of both halves at once; then each lane gets
     // the totals of the lanes before it, in registers, and all the carried sum.
-    __m256i x0 = lane_prefix_sums(_mm256_and_si256(_mm256_and_si256(v0, vector(kLowNibble)), letter0));
-    __m256i x1 = lane_prefix_sums(_mm256_and_si256(_mm256_and_si256(v1, vector(kLowNibble)), letter1));
+    const __m256i nibble = vector(kLowNibble);
+    __m256i x0 = lane_prefix_sums(_mm256_and_si256(_mm256_and_si256(v0, nibble), letter0));
+    __m256i x1 = lane_prefix_sums(_mm256_and_si256(_mm256_and_si256(v1, nibble), letter1));
     const __m256i totals0 = _mm256_shuffle_epi8(x0, vector(kFifteens));   // each lane's last byte
     const __m256i totals1 = _mm256_shuffle_epi8(x1, vector(kFifteens));
     x0 = _mm256_add_epi8(x0, _mm256_permute2x128_si256(totals0, totals0, 0x08));   // [0, low]
     const __m256i first_half = _mm256_add_epi8(_mm256_permute2x128_si256(totals0, totals0, 0x00),
                                                _mm256_permute2x128_si256(totals0, totals0, 0x11));
-    x1 = _mm256_add_epi8(x1, _mm256_add_epi8(first_half, _mm256_permute2x128_si256(totals1, totals1, 0x08)));
+    x1 = _mm256_add_epi8(x1, first_half);
+    x1 = _mm256_add_epi8(x1, _mm256_permute2x128_si256(totals1, totals1, 0x08));   // [0, low]
     const __m256i carry = _mm256_set1_epi8(static_cast<char>(carried));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.sums.data()), _mm256_add_epi8(x0, carry));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.sums.data() + 32), _mm256_add_epi8(x1, carry));
+    auto* sums = reinterpret_cast<__m256i*>(out.sums.data());
+    _mm256_storeu_si256(sums, _mm256_add_epi8(x0, carry));
+    _mm256_storeu_si256(sums + 1, _mm256_add_epi8(x1, carry));
 }
 #endif
 

@@ -43,7 +43,8 @@ std::string FolderListing::find(std::string_view name) const {
     std::string_view directory_part = name.substr(0, name.size() - base.size());
     const std::string* found = nullptr;
     for (const std::string& entry : names_) {
-        std::string_view plain = std::string_view(entry).substr(0, entry.size() - entry.ends_with('/'));
+        std::string_view plain = entry;
+        if (plain.ends_with('/')) plain.remove_suffix(1);
         if (plain == base) return std::string(name);
         if (!found && plain.size() == base.size() &&
             ::strncasecmp(plain.data(), base.data(), base.size()) == 0) {

@@ -352,7 +352,8 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
 bool File::create_new(std::string_view name, FileKind kind) {
     close();
     if (name.empty()) return false;
-    int fd = ::open(std::string(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(std::string(name).c_str(), flags, 0666);
     if (fd < 0) return false;
     return take(fd, name, FileMode::write, kind);
 }

@@ -30,8 +30,8 @@ using testing::write_file;
 
 // Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
 const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
-const std::string kIndex = bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 4383 41a3 "
-                                 "46a4 00 2a000000 00 ffffffff");
+const std::string kIndex = bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 "
+                                 "4383 41a3 46a4 00 2a000000 00 ffffffff");
 // An index that lists only the third sentence.
 const std::string kThirdOnly = bytes("00 17000000 4383 00 ffffffff");
 
@@ -87,7 +87,8 @@ TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
         {"a stale index named in another case is replaced under that name",
          [](const std::string& f) {
              write_file(f + "a.hsh", kThirdOnly);
-             fs::last_write_time(f + "a.hsh", fs::last_write_time(f + "A.TXT") - std::chrono::seconds(5));
+             const auto text_time = fs::last_write_time(f + "A.TXT");
+             fs::last_write_time(f + "a.hsh", text_time - std::chrono::seconds(5));
          },
          [](const std::string& f, const LoopRun& r) {
              EXPECT_EQ(r.status, 0);
@@ -110,7 +111,8 @@ TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
          [](const std::string& f) { write_file(f + "a.old", "The cat ran."); },
          [](const std::string& f, const LoopRun& r) {
              EXPECT_EQ(r.status, 0);
-             const std::string line = "index " + f + "A.HSH is shared by A.TXT, a.old: built for " + f + "A.TXT\n";
+             const std::string line =
+                 "index " + f + "A.HSH is shared by A.TXT, a.old: built for " + f + "A.TXT\n";
              EXPECT_NE(r.output.find(line), std::string::npos) << testing::visible(r.output);
              EXPECT_EQ(r.output.find("shared by A.TXT, a.old, "), std::string::npos);
          }},

@@ -29,7 +29,9 @@ std::vector<ClassifierKind> kinds() {
     return all;
 }
 
-const char* kind_name(ClassifierKind kind) { return kind == ClassifierKind::avx2 ? "avx2" : "portable"; }
+const char* kind_name(ClassifierKind kind) {
+    return kind == ClassifierKind::avx2 ? "avx2" : "portable";
+}
 
 // The index of the text file name, its characters read one at a time by the text-mode reader
 // (a CR before an LF dropped, the text ended by 0x1A); the offset after a "." is the reader's
@@ -58,7 +60,8 @@ std::string index_by_characters(const std::string& name) {
         if (count == 0) continue;
         if (count > 28 || !is_stop_word(word)) {
             out.push_back(word[0]);
-            out.push_back(static_cast<char>(signature_byte(static_cast<unsigned>(count & 0xFF), sum)));
+            const unsigned length = static_cast<unsigned>(count & 0xFF);
+            out.push_back(static_cast<char>(signature_byte(length, sum)));
         }
         word.clear();
         count = 0;
@@ -158,7 +161,8 @@ TEST_F(IndexPassTest, TheEndOfFileByteEndsTheTextWhereverItFalls) {
         std::string bytes;
         std::size_t from, to;   // the places the 0x1A is put at
     };
-    const Text texts[] = {{random_text(rng, 400), 0, 400}, {random_text(rng, 100000), 70000, 70140}};
+    const Text texts[] = {{random_text(rng, 400), 0, 400},
+                          {random_text(rng, 100000), 70000, 70140}};
     for (const Text& t : texts) {
         for (std::size_t at = t.from; at < t.to; ++at) {
             SCOPED_TRACE("0x1A at " + std::to_string(at) + " of " + std::to_string(t.bytes.size()));

@@ -37,7 +37,9 @@ TEST(StopWordHash, AgreesWithTheListOnStopWordsAndEveryNearMiss) {
         std::string lower = stop;
         for (char& c : lower) c = static_cast<char>(c | 0x20);
         std::string mixed = stop;
-        for (std::size_t j = 0; j < mixed.size(); j += 2) mixed[j] = static_cast<char>(mixed[j] | 0x20);
+        for (std::size_t j = 0; j < mixed.size(); j += 2) {
+            mixed[j] = static_cast<char>(mixed[j] | 0x20);
+        }
         words.insert(words.end(), {stop, lower, mixed, stop.substr(0, stop.size() - 1)});
         for (char c = 'A'; c <= 'Z'; ++c) {
             words.push_back(stop + c);
@@ -49,7 +51,7 @@ TEST(StopWordHash, AgreesWithTheListOnStopWordsAndEveryNearMiss) {
             }
         }
         words.push_back(stop + std::string(20, 'S'));
-        words.push_back(stop + std::string(256 - stop.size(), 'E'));   // its length wraps to 0 in a byte
+        words.push_back(stop + std::string(256 - stop.size(), 'E'));   // 256: 0 in a byte
     }
     std::mt19937 rng(3);
     for (const std::string& word : words) {
