@@ -21,11 +21,11 @@ WINGS = {
                first_control control_length""",
     "system": """note_ending_signals ending_signal_pending check_signals run_program
                  environment_value open_missing_standard_descriptors FolderLock
-                 kFolderLockFileName""",
+""",
     "files": """File FileMode FileKind FileTime FileImage AtomicFile find_file is_special_file
                 remove_file rename_file replace_file ends_in_line_end cut_torn_last_line
                 write_to write_all open_regular names_one_file file_behind mend_last_line
-                LastLine""",
+                LastLine FolderListing folder_of""",
     "terminal": """Console ByteConsole AnswerKind InputMode kNotACommandKey TerminalHandover
                    LineEnd report_unable_to_open pause_after_failure print TerminalConsole
                    DirectoryLister ByteSource KeyType Key KeyDecoder LineEditorHost History

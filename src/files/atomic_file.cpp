@@ -2,10 +2,10 @@
 // writer, and the commit.
 #include "files/atomic_file.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,13 +17,9 @@ namespace mirdan::files {
 namespace {
 
 constexpr std::string_view kSuffix = ".partial";
-
-std::string directory_of(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    return slash == std::string_view::npos ? std::string(".")
-         : slash == 0                      ? std::string("/")
-                                           : std::string(name.substr(0, slash));
-}
+// A temporary's bytes are put on their way to the disk as they are written, a step at a time,
+// so that the sync of the commit waits for the last step only.
+constexpr std::size_t kWriteBackStep = 1024 * 1024;
 
 std::string_view base_of(std::string_view name) {
     std::size_t slash = name.rfind('/');
@@ -33,7 +29,7 @@ std::string_view base_of(std::string_view name) {
 // Puts a rename in the directory on the disk too, so that after a power cut the name holds
 // the new file or the old one. A directory that cannot be synced is no failure of the file.
 void sync_directory_of(std::string_view name) {
-    int fd = ::open(directory_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -68,16 +64,19 @@ bool is_leftover(std::string_view entry, std::string_view final_base) {
     return pid != static_cast<long>(::getpid()) && process_is_gone(pid);
 }
 
-void remove_leftovers(std::string_view final_name) {
-    std::string dir = directory_of(final_name);
+void remove_leftovers(std::string_view final_name, const FolderListing& folder) {
     std::string_view base = base_of(final_name);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
     std::string prefix = std::string(final_name.substr(0, final_name.size() - base.size()));
-    while (dirent* e = ::readdir(d)) {
-        if (is_leftover(e->d_name, base)) ::unlink((prefix + e->d_name).c_str());
+    for (const std::string& entry : folder.names()) {
+        if (is_leftover(entry, base)) ::unlink((prefix + entry).c_str());
     }
-    ::closedir(d);
+}
+
+// True when what the folder holds under name is no regular file.
+bool is_special(std::string_view name, const FolderListing& folder) {
+    std::string found = folder.find(name);
+    struct stat st;
+    return !found.empty() && ::stat(found.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -90,20 +89,29 @@ std::string AtomicFile::temporary_name(std::string_view final_name, long pid, in
 AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open(std::string_view final_name, FileKind kind) {
+    return open(final_name, kind, FolderListing(folder_of(final_name)));
+}
+
+bool AtomicFile::open(std::string_view final_name, FileKind kind, const FolderListing& folder) {
     discard();
     final_name_ = std::string(final_name);
     stamp_.reset();
-    remove_leftovers(final_name);
+    sync_folder_ = true;
+    remove_leftovers(final_name, folder);
     // Only a regular file is replaced: a directory, a FIFO or a device under the final name
     // is one that cannot be opened for writing, as it always was.
-    if (is_special_file(final_name)) return false;
-    // The first attempt number no file holds yet: two writers of one name in this process
-    // (the tests have them) get two temporaries too.
+    if (is_special(final_name, folder)) return false;
+    // The first attempt number no file holds yet, in any case: two writers of one name in
+    // this process (the tests have them) get two temporaries too.
     const long pid = static_cast<long>(::getpid());
     for (int n = 0; n < 1000; ++n) {
         std::string name = temporary_name(final_name, pid, n);
-        if (!find_file(name).empty()) continue;
-        if (!file_.open(name, FileMode::write, kind)) return false;
+        if (!folder.find(name).empty()) continue;
+        if (!file_.create_new(name, kind)) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        file_.write_back_every(kWriteBackStep);
         temporary_name_ = std::move(name);
         return true;
     }
@@ -130,7 +138,7 @@ bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
         return false;
     }
     temporary_name_.clear();
-    sync_directory_of(final_name_);
+    if (sync_folder_) sync_directory_of(final_name_);
     return true;
 }
 

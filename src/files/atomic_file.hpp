@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory.hpp"
 #include "files/file.hpp"
 
 namespace mirdan::files {
@@ -22,7 +23,14 @@ public:
     // not a regular file (which is never replaced). Writers in other processes, in this folder
     // or reaching it from another, each have their own temporary and never touch each other's.
     bool open(std::string_view final_name, FileKind kind);
+    // The same with the folder of final_name as the caller read it for the job the file is
+    // written for: the folder is not read again here.
+    bool open(std::string_view final_name, FileKind kind, const FolderListing& folder);
     File& file() { return file_; }
+    // A commit puts the rename on the disk too (syncs the folder after it), so that after a
+    // power cut the name holds the new file; a file whose rename may be lost, because its loss
+    // costs no more than building it again, is committed without.
+    void rename_may_be_lost() { sync_folder_ = false; }
     // The modification time the file is given when committed (an index gets its text's, so
     // that a text changed after it was read is seen to be newer than its index).
     void stamp_at_commit(FileTime time) { stamp_ = time; }
@@ -48,6 +56,7 @@ private:
     std::string final_name_;
     std::string temporary_name_;
     std::optional<FileTime> stamp_;
+    bool sync_folder_ = true;
 };
 
 }  // namespace mirdan::files

@@ -197,6 +197,8 @@ File& File::operator=(File&& other) noexcept {
         modified_at_open_ = other.modified_at_open_;
         device_ = other.device_;
         inode_ = other.inode_;
+        write_back_every_ = other.write_back_every_;
+        written_back_ = other.written_back_;
         other.reset();
     }
     return *this;
@@ -208,6 +210,7 @@ void File::reset() {
     len_ = 0;
     at_eof_ = false;
     failed_ = false;
+    written_back_ = 0;
 }
 
 bool File::open(std::string_view name, FileMode mode, FileKind kind) {
@@ -221,6 +224,20 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
                                         : (O_WRONLY | O_CREAT | O_APPEND);
     int fd = open_matching(name, flags | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    return take(fd, name, mode, kind);
+}
+
+bool File::create_new(std::string_view name, FileKind kind) {
+    close();
+    if (name.empty()) return false;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(std::string(name).c_str(), flags, 0666);
+    if (fd < 0) return false;
+    return take(fd, name, FileMode::write, kind);
+}
+
+// Makes fd, just opened (with O_NONBLOCK) under name, this file's.
+bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
     struct stat st;
     // What is read is a regular file: a FIFO, a device, a socket or a directory is refused
     // as a file that cannot be opened is, since reading it could block or never end.
@@ -247,6 +264,8 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
         off_t end = ::lseek(fd_, 0, SEEK_END);
         buf_start_ = end < 0 ? 0 : end;
     }
+    write_back_every_ = 0;
+    written_back_ = buf_start_;
     return true;
 }
 
@@ -288,8 +307,21 @@ bool File::flush() {
         if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) failed_ = true;
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
+        if (write_back_every_ > 0 && !failed_ &&
+            buf_start_ - written_back_ >= static_cast<std::int64_t>(write_back_every_)) {
+            start_write_back();
+        }
     }
     return !failed_;
+}
+
+// Starts the writing back of what was written since the last start, and does not wait for it.
+// Where it cannot be started the sync at the end does all of it, as it always would.
+void File::start_write_back() {
+#if defined(SYNC_FILE_RANGE_WRITE)
+    ::sync_file_range(fd_, written_back_, buf_start_ - written_back_, SYNC_FILE_RANGE_WRITE);
+#endif
+    written_back_ = buf_start_;
 }
 
 void File::write(std::string_view bytes) {

@@ -39,6 +39,9 @@ public:
     // reading only a regular file does (never blocking in the attempt); appends go to the
     // end of the file at every write.
     bool open(std::string_view name, FileMode mode, FileKind kind);
+    // Creates a new file for writing under name exactly as given, looking no other name up:
+    // false when it cannot be created, with errno EEXIST when a file has that name already.
+    bool create_new(std::string_view name, FileKind kind);
     const std::string& name() const { return name_; }   // as given to open()
     bool is_open() const { return fd_ >= 0; }
     // Flushes and closes; false when any write of this file failed.
@@ -97,6 +100,9 @@ public:
     bool failed() const { return failed_; }
     // Flushes and has the file system put the bytes on the disk; false when either failed.
     bool sync();
+    // Has the system start putting the bytes written on the disk every `bytes` of them, without
+    // waiting for it, so that a sync at the end finds little left to do (0: only at the sync).
+    void write_back_every(std::size_t bytes) { write_back_every_ = bytes; }
     // Flushes, then sets the file's modification time to time (nothing written after it may
     // change it again); false when either failed.
     bool stamp(FileTime time);
@@ -114,6 +120,8 @@ private:
     int get_slow();
     bool refill();
     void reset();
+    bool take(int fd, std::string_view name, FileMode mode, FileKind kind);
+    void start_write_back();
 
     int fd_ = -1;
     FileMode mode_ = FileMode::read;
@@ -129,6 +137,8 @@ private:
     FileTime modified_at_open_;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    std::size_t write_back_every_ = 0;
+    std::int64_t written_back_ = 0;   // the bytes before this offset are being written back
 };
 
 // The directory's own name for name when one matches it case-insensitively, else empty.

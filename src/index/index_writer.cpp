@@ -15,6 +15,7 @@
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/signature.hpp"
+#include "index/stop_word_hash.hpp"
 #include "index/text_classifier.hpp"
 #include "system/signals.hpp"
 
@@ -32,97 +33,35 @@ using system::check_signals;
 
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::size_t kChunk = 64;               // bytes classified at a time
+constexpr std::size_t kHead = 16;                // bytes read from a word's first letter on
+constexpr std::size_t kSignalCheck = 32 * 1024;  // a pending signal is taken this often
+constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
 
-// The low 5 bits of each byte of v, packed: those of byte j go to bits 5j to 5j + 4.
-constexpr std::uint64_t pack_letter_codes(std::uint64_t v) {
-    v &= 0x1F * kEveryByte;
-    v = (v & 0x001F001F001F001FULL) | ((v & 0x1F001F001F001F00ULL) >> 3);   // 10 bits in 16
-    v = (v & 0x000003FF000003FFULL) | ((v & 0x03FF000003FF0000ULL) >> 6);   // 20 bits in 32
-    return (v & 0xFFFFF) | ((v >> 32) << 20);
-}
-
-// A word of up to 12 letters is identified by its letters' codes (A = 1 to Z = 26, either
-// case), 5 bits each, the first letter in the lowest bits. The stop words (none longer than 9
-// letters) sit in a hash set of such keys whose multiplier is chosen so that no two of them
-// share a slot: the test at a word end is one multiply, one load and one compare, with no walk
-// of the list.
-constexpr unsigned kLongestStopWord = 9;
-constexpr unsigned kSlotBits = 8;
-
-struct StopWordSet {
-    std::array<std::uint64_t, std::size_t{1} << kSlotBits> slots{};
-    std::uint64_t multiplier = 0;
-};
-
-constexpr std::uint64_t word_key(const char* upper) {
-    std::uint64_t key = 0;
-    for (unsigned j = 0; upper[j] != '\0'; ++j) {
-        key |= std::uint64_t{static_cast<unsigned char>(upper[j]) & 31u} << (5 * j);
+// Little-endian stores of the records' bytes; a store may write past the record's own bytes,
+// into room the output buffer keeps for it.
+inline void store_le(unsigned char* p, std::uint64_t v, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
     }
-    return key;
 }
 
-constexpr std::size_t slot_of(std::uint64_t key, std::uint64_t multiplier) {
-    return static_cast<std::size_t>((key * multiplier) >> (64 - kSlotBits));
+// The place of the lowest set bit of v, which is not 0.
+inline std::size_t lowest_bit(std::uint64_t v) {
+#if defined(__GNUC__)
+    return static_cast<std::size_t>(__builtin_ctzll(v));
+#else
+    return static_cast<std::size_t>(std::countr_zero(v));
+#endif
 }
 
-constexpr bool spreads_stop_words(std::uint64_t multiplier) {
-    for (std::size_t i = 0; *kStopWords[i] != '\0'; ++i) {
-        for (std::size_t j = i + 1; *kStopWords[j] != '\0'; ++j) {
-            if (slot_of(word_key(kStopWords[i]), multiplier) ==
-                slot_of(word_key(kStopWords[j]), multiplier)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Found by trying odd multipliers until the 90 keys fell into 90 different slots.
-constexpr std::uint64_t kStopWordMultiplier = 0xeaf3bd5dee608e29ull;
-static_assert(spreads_stop_words(kStopWordMultiplier));
-
-constexpr StopWordSet make_stop_word_set() {
-    StopWordSet set;
-    set.multiplier = kStopWordMultiplier;
-    for (std::size_t i = 0; *kStopWords[i] != '\0'; ++i) {
-        set.slots[slot_of(word_key(kStopWords[i]), set.multiplier)] = word_key(kStopWords[i]);
-    }
-    return set;
-}
-
-constexpr StopWordSet kStopWordSet = make_stop_word_set();
-
-static_assert([] {
-    for (const char* entry : kStopWords) {
-        std::size_t n = 0;
-        while (entry[n] != '\0') ++n;
-        if (n > kLongestStopWord) return false;
-    }
-    return true;
-}());
-
-// 1 when the word of len letters whose first up to sixteen letters are the bytes from head
-// (zero past the word's letters are not needed: they are masked off here) is a stop word.
-unsigned stop_word(const unsigned char* head, std::size_t len) {
-    // Eight letters, then the ninth: the key has five bits a letter, the first lowest.
-    std::uint64_t low = load8(head);
-    std::uint64_t high = load8(head + 8);
-    std::uint64_t low_mask = len >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * len)) - 1;
-    std::uint64_t high_mask = len >= 9 ? 0xFF : 0;
-    std::uint64_t key = pack_letter_codes(low & low_mask) | pack_letter_codes(high & high_mask) << 40;
-    unsigned short_enough = len <= kLongestStopWord;
-    unsigned listed = kStopWordSet.slots[slot_of(key, kStopWordSet.multiplier)] == key;
-    return short_enough & listed;
-}
-
-// Where the text ends: at its first 0x1A, or after its last byte. Searched a step at a time,
-// each step's pages given back before the next.
-std::size_t end_of_text(std::span<const unsigned char> bytes, FileImage& image) {
-    constexpr std::size_t kStep = 4 * 1024 * 1024;
-    for (std::size_t i = 0; i < bytes.size(); i += kStep) {
-        const std::size_t n = std::min(kStep, bytes.size() - i);
+// Where the text ends, searched from offset from: at its first 0x1A, or after its last byte.
+// Searched a step at a time, each step's pages given back before the next.
+std::size_t end_of_text(std::span<const unsigned char> bytes, FileImage& image, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); i += kReleaseStep) {
+        const std::size_t n = std::min(kReleaseStep, bytes.size() - i);
         if (const void* eof = std::memchr(bytes.data() + i, 0x1A, n)) {
             return static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - bytes.data());
         }
@@ -133,141 +72,291 @@ std::size_t end_of_text(std::span<const unsigned char> bytes, FileImage& image) 
 
 // True when bytes (the text from offset at on, up to its end) hold a letter.
 bool holds_a_letter(std::span<const unsigned char> bytes, FileImage& image, std::size_t at) {
-    constexpr std::size_t kStep = 4 * 1024 * 1024;
-    for (std::size_t i = 0; i < bytes.size(); i += kStep) {
-        const std::size_t n = std::min(kStep, bytes.size() - i);
+    for (std::size_t i = 0; i < bytes.size(); i += kReleaseStep) {
+        const std::size_t n = std::min(kReleaseStep, bytes.size() - i);
         if (std::any_of(bytes.begin() + i, bytes.begin() + i + n, is_letter)) return true;
         image.release_pages_before(at + i + n);
     }
     return false;
 }
 
-// The pass over the text's bytes as stored (all, an image of the whole file) into index, which
-// is left open; notes a cut in build. The text-mode rules are applied here: 0x1A ends the
-// text, and CR and LF, alone or paired, are both mere separators, so the words and sentences
-// come out as a character-by-character read gives them, and the offset after a "." is the
-// byte's place in the file plus one.
-void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-                IndexBuild& build, ClassifierKind kind) {
-    const Classifier classify = classifier(kind);
-    // Every pass reads the text from its first byte, whatever it has read before.
-    constexpr std::size_t from = 0;
-    // Only the bytes the text held when it was opened: a text that grows meanwhile cannot keep
-    // the build going, and the offsets stay those of the text that was read.
-    std::size_t end = std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)));
-    end = end_of_text(all.first(end), image);
-    const unsigned char* bytes = all.data();
-    // The last chunk, and a word's head that would be read past the image, are taken from a
-    // copy with zero bytes (no letters) after them.
-    constexpr std::size_t kHead = 16;
-    constexpr std::size_t kSignalCheck = 32 * 1024;
-    constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
-    std::array<unsigned char, 64 + kHead> tail{};
-    std::array<unsigned char, 2 * kHead> head_copy{};
+// The pass over a text's bytes as stored (all, an image of the whole file) into an index, 64
+// bytes at a time, in three steps: the text range (where the text ends: at the size it had
+// when opened, or at its first 0x1A, which the classifier finds with the letters), the word
+// endings (for each word that ends, its pair, whether it is a stop word and whether a "." ends
+// it) and the records they give. The text-mode rules are applied here: 0x1A ends the text, and
+// CR and LF, alone or paired, are both mere separators, so the words and sentences come out as
+// a character-by-character read gives them, and the offset after a "." is the byte's place in
+// the file plus one.
+//
+// Nearly all of a text goes by the fast steps, which read the 64 bytes and each word's first
+// kHead bytes straight from the image and test nothing per word. The careful steps take the
+// rest: the last bytes of the image (from a copy with zero bytes, no letters, after them), the
+// bytes from just below the 16 MiB limit on, and the 64 bytes that hold a 0x1A.
+class IndexPass {
+public:
+    IndexPass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
+              IndexBuild& build, Classifier classify)
+        : all_(all), bytes_(all.data()), image_(image), text_(text), index_(index), build_(build),
+          classify_(classify) {}
 
-    // Pairs and markers go into one buffer, written out when it is nearly full.
-    constexpr std::size_t kOut = 32 * 1024;
-    constexpr std::size_t kMostPerChunk = 32 * (kPairSize + kMarkerSize);
-    std::array<unsigned char, kOut> out;
-    std::size_t n_out = 0;
-    auto put_marker = [&](std::int32_t offset) {
-        std::array<char, kMarkerSize> marker = encode_marker(offset);
-        std::memcpy(out.data() + n_out, marker.data(), kMarkerSize);
-        n_out += kMarkerSize;
+    // Writes the whole index into the index file, which is left open; leaves the text at the
+    // place the text ends.
+    void run();
+
+private:
+    // The words of the 64 bytes from at0 classified into chunk_, up to the first byte that
+    // valid leaves out. Where words start is kept twice: at the bits of their first letters,
+    // and one bit higher with bit 0 for the word carried in, so that the n-th of those and the
+    // n-th end (the separator after a word's last letter) are one word's. The running sum
+    // before byte i is sums[i + 1]; that before the word carried in is sums[0].
+    struct ChunkWords {
+        std::size_t at0;
+        std::size_t carried_delta;   // the start of the word carried in, less at0 - 1
+        std::uint64_t letters;
+        std::uint64_t starts;        // at the bits of the first letters
+        std::uint64_t word_starts;   // one bit higher, the word carried in at bit 0
+        std::uint64_t ends;
+        std::array<std::uint8_t, kChunk + 2> sums;
     };
-    auto flush = [&] {
-        index.write(std::string_view(reinterpret_cast<const char*>(out.data()), n_out));
-        n_out = 0;
+    // A word that ends: the offset just after its separator, its pair, how many of the pair's
+    // bytes are kept (none for a stop word) and how many of the bytes of the marker its
+    // separator gives (none but after a ".").
+    struct Ending {
+        std::uint64_t next;
+        std::uint64_t pair;
+        std::size_t pair_size;
+        std::size_t marker_size;
     };
 
+    void text_range();
+    bool fast_chunk(std::size_t at0);
+    bool careful_chunk(std::size_t at0);
+    ChunkWords chunk_words(std::size_t at0, std::uint64_t valid) const;
+    template <bool kCareful>
+    Ending word_ending(const ChunkWords& words, std::size_t k, std::size_t bit) const;
+    static unsigned char* put_records(unsigned char* out, const Ending& ending);
+    void put_at_end(const Ending& ending) {
+        n_out_ = static_cast<std::size_t>(put_records(out_.data() + n_out_, ending) - out_.data());
+    }
+    void carry_over(const ChunkWords& words);
+    void put_marker(std::int32_t offset);
+    bool flush();
+
+    std::span<const unsigned char> all_;
+    const unsigned char* bytes_;
+    FileImage& image_;
+    File& text_;
+    File& index_;
+    IndexBuild& build_;
+    Classifier classify_;
+
+    // The text range: the pass reads the bytes below limit_, the fast steps the 64 bytes from
+    // offsets up to fast_end_ - 64; the text ends at end_ (limit_ until a 0x1A is met).
+    std::size_t limit_ = 0;
+    std::size_t fast_end_ = 0;
+    std::size_t end_ = 0;
+    bool stopped_early_ = false;   // before the text's end: at the 16 MiB limit or a full disk
+    std::size_t stopped_at_ = 0;
+    bool at_limit_ = false;        // stopped at the first sentence from 16 MiB on
+
+    // What is carried from one 64 bytes into the next: the running sum before them, whether
+    // the byte before them is a letter, and where the word being collected starts and the
+    // running sum before it.
+    TextChunk chunk_;
+    std::uint8_t sum_ = 0;
+    std::uint64_t letter_before_ = 0;
+    std::size_t word_start_ = 0;
+    std::uint8_t sum_before_word_ = 0;
+
+    // Pairs and markers go into one buffer, written out when it is nearly full; the records of
+    // 64 bytes (at most 32 words) fit in the room kept at its end, with the 8 bytes that the
+    // store of a marker writes.
+    static constexpr std::size_t kOut = 32 * 1024;
+    static constexpr std::size_t kMostPerChunk = kChunk / 2 * (kPairSize + kMarkerSize) + 8;
+    std::array<unsigned char, kOut> out_;
+    std::size_t n_out_ = 0;
+};
+
+void IndexPass::run() {
     put_marker(0);
-    // The word being collected: where it starts, the running sum before it, its first bytes.
-    std::size_t word_start = 0;
-    std::uint8_t sum_before = 0;
-    std::uint8_t carried = 0;            // the running sum before the chunk
-    std::uint64_t letter_before = 0;     // whether the byte before the chunk is a letter
-    bool stopped = false;                // by the 16 MiB limit or a failed write
-    TextChunk chunk;
-    for (std::size_t at0 = from; at0 < end && !stopped; at0 += 64) {
-        // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and the
-        // unwinding removes the unfinished index.
-        if ((at0 - from) % kSignalCheck == 0) check_signals();
-        // The pages read so far are given back as the pass goes, so that a text of any size
-        // keeps no more than a few MiB of itself in memory.
-        if (at0 % kReleaseStep == 0 && at0 > 0) image.release_pages_before(at0 - kHead);
-        const std::size_t here = std::min<std::size_t>(64, end - at0);
-        const unsigned char* p = bytes + at0;
-        if (here < 64) {
-            std::memcpy(tail.data(), p, here);
-            p = tail.data();
+    text_range();
+    bool going = true;
+    for (std::size_t at0 = 0; going && at0 < limit_; at0 += kChunk) {
+        if (at0 % kSignalCheck == 0) {
+            // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and
+            // the unwinding removes the unfinished index.
+            check_signals();
+            // The pages read so far are given back as the pass goes, so that a text of any
+            // size keeps no more than a few MiB of itself in memory.
+            if (at0 % kReleaseStep == 0 && at0 > 0) image_.release_pages_before(at0 - kHead);
         }
-        classify(p, carried, chunk);
-        // The words are found from where letters and separators meet: an edge is a letter
-        // after a separator (a word starts) or a separator after a letter (the word ends at
-        // that separator).
-        std::uint64_t edges = chunk.letters ^ (chunk.letters << 1 | letter_before);
-        if (here < 64) edges &= (std::uint64_t{1} << here) - 1;
-        // First every word that ends in the chunk, then their records: the stop-word tests of
-        // a chunk's words are then independent of each other, and only the writing of the
-        // records waits for them.
-        struct Ending {
-            unsigned char first, sig;
-            unsigned stop;
-            std::size_t at;   // of the separator
-        };
-        std::array<Ending, 32> endings;
-        std::size_t n_endings = 0;
-        for (; edges != 0; edges &= edges - 1) {
-            unsigned bit = static_cast<unsigned>(std::countr_zero(edges));
-            std::uint8_t sum_through = bit ? chunk.sums[bit - 1] : carried;
-            if ((chunk.letters >> bit) & 1) {
-                word_start = at0 + bit;
-                sum_before = sum_through;
-                continue;
-            }
-            const std::size_t at = at0 + bit;
-            const std::size_t len = at - word_start;
-            const unsigned char* head = bytes + word_start;
-            if (word_start + kHead > all.size()) {   // the last bytes of the image
-                std::size_t have = all.size() - word_start;
-                std::memcpy(head_copy.data(), head, have);
-                std::memset(head_copy.data() + have, 0, kHead);
-                head = head_copy.data();
-            }
-            endings[n_endings++] = {upper_case(head[0]),
-                                    signature_byte(static_cast<unsigned>(len & 0xFF),
-                                                   static_cast<std::uint8_t>(sum_through - sum_before)),
-                                    stop_word(head, len), at};
+        if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
+        if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
+            stopped_early_ = true;   // the disk is full: no use reading on
+            stopped_at_ = at0 + kChunk;
+            going = false;
         }
-        for (std::size_t e = 0; e < n_endings; ++e) {
-            // The word's pair is always stored, and kept unless the word is a stop word:
-            // stop words come too often and too irregularly for a branch on them.
-            out[n_out] = endings[e].first;
-            out[n_out + 1] = endings[e].sig;
-            n_out += kPairSize * (1 - endings[e].stop);
-            if (bytes[endings[e].at] != '.') continue;
-            std::int64_t offset = static_cast<std::int64_t>(endings[e].at) + 1;
-            if (offset >= kOffsetLimit) {
-                // Said only when a word was left out: a text that ends with this full stop
-                // has every sentence indexed.
-                build.cut_at_limit = holds_a_letter(all.subspan(endings[e].at, end - endings[e].at), image,
-                                                    endings[e].at);
-                stopped = true;
-                break;
-            }
-            put_marker(static_cast<std::int32_t>(offset));
-        }
-        carried = chunk.sums[here - 1];
-        letter_before = (chunk.letters >> (here - 1)) & 1;
-        if (n_out > kOut - kMostPerChunk) {
-            flush();
-            if (index.failed()) stopped = true;   // the disk is full: no use reading on
-        }
+    }
+    if (stopped_early_) end_ = end_of_text(all_.first(end_), image_, stopped_at_);
+    if (at_limit_) {
+        // Said only when a word was left out: a text that ends with this full stop has every
+        // sentence indexed.
+        build_.cut_at_limit = holds_a_letter(all_.subspan(stopped_at_, end_ - stopped_at_), image_,
+                                             stopped_at_);
     }
     // A word still being collected at the end of the text is dropped.
     put_marker(kEndOffset);
     flush();
-    text.seek(static_cast<std::int64_t>(end));
+    text_.seek(static_cast<std::int64_t>(end_));
+}
+
+// Every pass reads the text from its first byte, whatever it has read before, and only the
+// bytes the text held when it was opened: a text that grows meanwhile cannot keep the build
+// going, and the offsets stay those of the text that was read. Where it ends before that, at a
+// 0x1A, is found with its letters.
+void IndexPass::text_range() {
+    const auto size_at_open = std::max<std::int64_t>(text_.size_at_open(), 0);
+    limit_ = std::min(all_.size(), static_cast<std::size_t>(size_at_open));
+    end_ = limit_;
+    // The fast steps read a word's first kHead bytes in the image, and write every marker's
+    // offset in 24 bits.
+    fast_end_ = std::min({limit_, all_.size() >= kHead ? all_.size() - kHead : std::size_t{0},
+                          static_cast<std::size_t>(kOffsetLimit - 1)});
+}
+
+// The fast steps for the 64 bytes from at0; false, with nothing done, when they hold a 0x1A.
+bool IndexPass::fast_chunk(std::size_t at0) {
+    classify_(bytes_ + at0, sum_, chunk_);
+    if (chunk_.eof != 0) return false;
+    const ChunkWords words = chunk_words(at0, ~std::uint64_t{0});
+    unsigned char* out = out_.data() + n_out_;
+    std::uint64_t starts = words.word_starts;
+    for (std::uint64_t ends = words.ends; ends != 0; ends &= ends - 1, starts &= starts - 1) {
+        out = put_records(out, word_ending<false>(words, lowest_bit(starts), lowest_bit(ends)));
+    }
+    n_out_ = static_cast<std::size_t>(out - out_.data());
+    carry_over(words);
+    return true;
+}
+
+// The careful steps for the 64 bytes from at0, or the fewer up to the text's end; false when
+// the pass has ended, at the text's end or at the first sentence from 16 MiB on.
+bool IndexPass::careful_chunk(std::size_t at0) {
+    const std::size_t here = std::min(kChunk, limit_ - at0);
+    std::array<unsigned char, kChunk> tail{};
+    const unsigned char* chunk_bytes = bytes_ + at0;
+    if (here < kChunk) {
+        std::memcpy(tail.data(), chunk_bytes, here);
+        chunk_bytes = tail.data();
+    }
+    classify_(chunk_bytes, sum_, chunk_);
+    std::uint64_t valid = here < kChunk ? (std::uint64_t{1} << here) - 1 : ~std::uint64_t{0};
+    bool last = here < kChunk;
+    if (const std::uint64_t eof = chunk_.eof & valid; eof != 0) {
+        const auto cut = static_cast<unsigned>(std::countr_zero(eof));
+        valid = (std::uint64_t{1} << cut) - 1;
+        end_ = at0 + cut;
+        last = true;
+    }
+    const ChunkWords words = chunk_words(at0, valid);
+    std::uint64_t starts = words.word_starts;
+    for (std::uint64_t ends = words.ends; ends != 0; ends &= ends - 1, starts &= starts - 1) {
+        Ending ending = word_ending<true>(words, lowest_bit(starts), lowest_bit(ends));
+        if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(kOffsetLimit)) {
+            // The word's pair is kept; its sentence marker would not fit in 24 bits.
+            ending.marker_size = 0;
+            put_at_end(ending);
+            stopped_early_ = true;
+            stopped_at_ = ending.next - 1;
+            at_limit_ = true;
+            return false;
+        }
+        put_at_end(ending);
+    }
+    carry_over(words);
+    return !last;
+}
+
+IndexPass::ChunkWords IndexPass::chunk_words(std::size_t at0, std::uint64_t valid) const {
+    ChunkWords words;
+    words.at0 = at0;
+    words.carried_delta = word_start_ - (at0 - 1);
+    words.letters = chunk_.letters & valid;
+    const std::uint64_t after_letter = words.letters << 1 | letter_before_;
+    words.starts = words.letters & ~after_letter;
+    // A start at the last byte is lost in the shift: its word ends after these bytes.
+    words.word_starts = words.starts << 1 | letter_before_;
+    words.ends = after_letter & ~words.letters & valid;
+    words.sums[0] = sum_before_word_;
+    words.sums[1] = sum_;
+    std::memcpy(words.sums.data() + 2, chunk_.sums.data(), kChunk);
+    return words;
+}
+
+// The word that ends at the separator at bit of the 64 bytes and starts at bit k - 1 of them,
+// or (k = 0) is the word carried in. Its first kHead bytes are read in the image; the careful
+// steps read those of a word near the image's end from a copy.
+template <bool kCareful>
+IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
+                                         std::size_t bit) const {
+    // The carried word's start as a difference, taken only for it: a branch here would be
+    // guessed wrong at the first word of many chunks.
+    const std::size_t start = words.at0 + k - 1 + (words.carried_delta & (0 - std::size_t{k == 0}));
+    const std::size_t len = words.at0 + bit - start;
+    const unsigned char* head = bytes_ + start;
+    std::array<unsigned char, kHead> head_copy{};
+    if constexpr (kCareful) {
+        if (start + kHead > all_.size()) {   // the last bytes of the image
+            std::memcpy(head_copy.data(), head, all_.size() - start);
+            head = head_copy.data();
+        }
+    }
+    const std::uint64_t first_eight = load8(head);
+    const unsigned stop = stop_word_hash::is_stop_word(first_eight, head[8], len);
+    const auto sum = static_cast<std::uint8_t>(words.sums[bit + 1] - words.sums[k]);
+    const unsigned sig = signature_byte(static_cast<unsigned>(len & 0xFF), sum);
+    const std::size_t full_stop = (chunk_.full_stops >> bit) & 1;
+    return {words.at0 + bit + 1, (first_eight & 0xDF) | std::uint64_t{sig} << 8,
+            kPairSize * (1 - stop), kMarkerSize * full_stop};
+}
+
+// The records of a word's end, at out: its pair unless it is a stop word, and a sentence marker
+// after a ".". Both are always stored and only the bytes wanted kept: stop words and full
+// stops come too often and too irregularly for a branch on them. A marker kept has an offset
+// below 16 MiB: its fifth byte is 0.
+unsigned char* IndexPass::put_records(unsigned char* out, const Ending& ending) {
+    store_le(out, ending.pair, kPairSize);
+    out += ending.pair_size;
+    store_le(out, ending.next << 8, 8);
+    return out + ending.marker_size;
+}
+
+// The word open at the end of the 64 bytes, if any, starts at their last start or was carried
+// in.
+void IndexPass::carry_over(const ChunkWords& words) {
+    const auto k = static_cast<std::size_t>(std::bit_width(words.starts));
+    if (k != 0) word_start_ = words.at0 + k - 1;
+    sum_before_word_ = words.sums[k];
+    sum_ = chunk_.sums[kChunk - 1];
+    letter_before_ = words.letters >> 63;
+}
+
+void IndexPass::put_marker(std::int32_t offset) {
+    std::array<char, kMarkerSize> marker = encode_marker(offset);
+    std::memcpy(out_.data() + n_out_, marker.data(), kMarkerSize);
+    n_out_ += kMarkerSize;
+}
+
+bool IndexPass::flush() {
+    index_.write(std::string_view(reinterpret_cast<const char*>(out_.data()), n_out_));
+    n_out_ = 0;
+    return !index_.failed();
+}
+
+void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
+                IndexBuild& build, ClassifierKind kind) {
+    IndexPass(all, image, text, index, build, classifier(kind)).run();
 }
 
 // The pass from a mapping of the text. A text cut short beneath it while the pass ran (another

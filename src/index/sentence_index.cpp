@@ -10,6 +10,9 @@
 
 namespace mirdan::index {
 
+using files::FolderListing;
+using files::folder_of;
+
 using base::format;
 using base::same_in_any_case;
 using base::shown_name;
@@ -32,8 +35,11 @@ SentenceIndex::SentenceIndex(std::string_view text_name, Sharing sharing)
 
 File SentenceIndex::stored(const File& text) {
     File index;
-    if (!index.open(name_.view(), FileMode::read, FileKind::binary) || is_stale(index, text) ||
-        !sharers().empty()) {
+    // The index under the name the folder has for it, matched in any case; none when the
+    // folder has no such name.
+    const std::string found = folder().find(name_.view());
+    if (found.empty() || !index.open(found, FileMode::read, FileKind::binary) ||
+        is_stale(index, text) || !sharers().empty()) {
         index.close();
     }
     return index;
@@ -48,12 +54,16 @@ File SentenceIndex::stored_as_it_stands() const {
 bool SentenceIndex::create() {
     // A text that is its own index name would be written over by its index.
     if (is_own_index_name(text_name_)) return false;
-    return temporary_.open(name_.view(), FileKind::binary);
+    if (!temporary_.open(name_.view(), FileKind::binary, folder())) return false;
+    // A rename lost in a power cut leaves the old index, which is rebuilt when it is stale,
+    // or none, which is built: the folder need not be synced for it.
+    temporary_.rename_may_be_lost();
+    return true;
 }
 
 IndexBuild SentenceIndex::build(File& text) { return index_text_file(text, temporary_, name_.view()); }
 
-std::string SentenceIndex::notes(const IndexBuild& build) const {
+std::string SentenceIndex::notes(const IndexBuild& build) {
     std::string notes;
     std::vector<std::string> others = sharers();
     if (!others.empty()) {
@@ -66,15 +76,17 @@ std::string SentenceIndex::notes(const IndexBuild& build) const {
     return notes + build_notes(build, text_name_, name_.view());
 }
 
-std::vector<std::string> SentenceIndex::sharers() const {
+const FolderListing& SentenceIndex::folder() {
+    if (!folder_) folder_.emplace(folder_of(name_.view()));
+    return *folder_;
+}
+
+std::vector<std::string> SentenceIndex::sharers() {
     const std::string_view text = last_part(text_name_);
     const std::string_view index = last_part(name_.view());
-    const std::string_view folder_part =
-        std::string_view(text_name_).substr(0, text_name_.size() - text.size());
-    std::string folder = folder_part.empty() ? std::string(".") : std::string(folder_part);
     std::vector<std::string> others;
     if (sharing_ == Sharing::ignored) return others;
-    for (const std::string& entry : directory_names(folder)) {
+    for (const std::string& entry : folder().names()) {
         if (entry.ends_with('/') || same_in_any_case(entry, text) || same_in_any_case(entry, index) ||
             entry.ends_with(".partial")) {
             continue;   // folders, the text itself, its index, and writers' temporaries

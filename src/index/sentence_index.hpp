@@ -1,14 +1,17 @@
 // The one way to a text's sentence index, for every caller (the searches, the associations
 // loader, H): the stored index when it was built from this text as it is now, else a build.
 // Each caller keeps its own messages, pauses and exits; this only finds, builds and says what
-// the build did.
+// the build did. The folder is read once for all of it, when a name is first looked up, and
+// seen as it was then.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/atomic_file.hpp"
+#include "files/directory.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "index/index_writer.hpp"
@@ -41,15 +44,18 @@ public:
     IndexBuild build(files::File& text);
     // What the user is told of a build: the notes of build_notes, and, when other files of the
     // folder share the index name, one line that names them all.
-    std::string notes(const IndexBuild& build) const;
+    std::string notes(const IndexBuild& build);
 
 private:
     // The names (as the folder spells them) of the other files whose index name is this one.
-    std::vector<std::string> sharers() const;
+    std::vector<std::string> sharers();
+    // The text's folder, read at the first call.
+    const files::FolderListing& folder();
 
     std::string text_name_;
     IndexName name_;
     Sharing sharing_;
+    std::optional<files::FolderListing> folder_;
     files::AtomicFile temporary_;
 };
 
