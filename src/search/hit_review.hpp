@@ -26,6 +26,9 @@ struct Hit {
     // the note reviewer still gets).
     const std::span<const unsigned char>* image = nullptr;
     unsigned char first = 0;        // the first letter of the pair that matched
+    // What the search writes for the scan call that gave the value: the review writes it
+    // ahead of the value's own console bytes, in one piece with them.
+    std::string_view lead{};
 };
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column
