@@ -48,10 +48,17 @@ public:
 
     // Asks the processor for the text at a segment's offset, a few hits before it is read: the
     // hits of a pass are known in advance, so their misses overlap the reviews before them.
-    void prefetch_text(std::size_t segment, std::span<const unsigned char> text) const {
+    // Inlined where it is called: as a function of its own it has no effect that a compiler
+    // must keep, and the prefetches are dropped with the call.
+    [[gnu::always_inline]] void prefetch_text(std::size_t segment, std::span<const unsigned char> text) const {
         if (segment == 0 || segment >= offsets_.size()) return;
         auto offset = static_cast<std::uint32_t>(offsets_[segment]);
-        if (offset < text.size()) __builtin_prefetch(text.data() + offset);
+        // A sentence of the common length spans three cache lines.
+        const unsigned char* at = text.data() + offset;
+        const std::size_t left = offset < text.size() ? text.size() - offset : 0;
+        if (left > 0) __builtin_prefetch(at);
+        if (left > 64) __builtin_prefetch(at + 64);
+        if (left > 128) __builtin_prefetch(at + 128);
     }
 
     // Replaying one search's scan calls from the start of the index: the ring as the scan
