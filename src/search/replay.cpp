@@ -6,7 +6,7 @@ namespace mirdan::search {
 namespace {
 
 // How many hits ahead of the one reviewed the replay asks for its text.
-constexpr int kPrefetchText = 6;
+constexpr int kPrefetchText = 16;
 
 }  // namespace
 
