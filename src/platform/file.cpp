@@ -451,6 +451,7 @@ void File::write_stored(std::string_view bytes) {
     }
     const char* p = bytes.data();
     std::size_t n = bytes.size();
+    if (n == 0) return;
     if (n <= kBufferSize - len_) {   // the common case: a record that fits in the buffer
         std::memcpy(buf_.get() + len_, p, n);
         len_ += n;

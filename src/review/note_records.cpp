@@ -121,7 +121,7 @@ void write_reference_record(File& note, std::string_view name, std::int32_t posi
     char line[1 + kNameRoom + 1 + 16 + 1 + 2 + 1 + 2];
     char* at = line;
     *at++ = ' ';
-    std::memcpy(at, name.data(), name.size());
+    if (!name.empty()) std::memcpy(at, name.data(), name.size());
     at += name.size();
     *at++ = ' ';
     at = put_hex(at, static_cast<unsigned long>(position));

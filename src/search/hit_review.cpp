@@ -63,6 +63,7 @@ public:
     ConsolePiece& operator=(const ConsolePiece&) = delete;
 
     void add(std::string_view bytes) {
+        if (bytes.empty()) return;   // an empty view may have no bytes to point at
         if (bytes.size() > kCapacity - length_) {
             add_long(bytes);
             return;

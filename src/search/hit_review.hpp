@@ -39,8 +39,11 @@ void write_wrapped(File& stream, std::string_view bytes);
 // lines break where the plain bytes break.
 void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks);
 
-// Reviews one value. Returns Decision::none when the value was known (nothing written),
-// else the decision, after writing the reference record and the result text entry.
+// Reviews one value. Returns Decision::none when the value was known (nothing written but
+// the lead and "known(%d)"), else the decision, after writing the reference record and the
+// result text entry. note and result are text files: their line ends go out as CR LF, built
+// with the bytes. The hit's console bytes, its lead first, are gathered and go to the console
+// in one write (pieces longer than any a search makes go in order, in more).
 Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
                     SentenceBuffer& sentence, File& note, File& result);
 
