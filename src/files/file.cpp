@@ -350,6 +350,29 @@ void File::write(std::string_view bytes) {
     }
 }
 
+void File::write_stored(std::string_view bytes) {
+    if (!writing()) {
+        failed_ = true;
+        return;
+    }
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    if (n == 0) return;
+    if (n <= kBufferSize - len_) {   // the common case: a record that fits in the buffer
+        std::memcpy(buf_.get() + len_, p, n);
+        len_ += n;
+        return;
+    }
+    while (n > 0) {
+        if (len_ == kBufferSize) flush();
+        std::size_t chunk = std::min(n, kBufferSize - len_);
+        std::memcpy(buf_.get() + len_, p, chunk);
+        len_ += chunk;
+        p += chunk;
+        n -= chunk;
+    }
+}
+
 std::basic_string_view<unsigned char> File::buffered(std::size_t want) {
     while (len_ - pos_ < want && refill()) {
     }

@@ -94,6 +94,10 @@ public:
         put_raw(c);
     }
     void write(std::string_view bytes);
+    // Writing bytes as the file is to store them, with no translation in either kind: the
+    // caller has put a text file's line ends in their stored form, CR LF, already. For records
+    // built whole, which would otherwise be searched again for their line feeds.
+    void write_stored(std::string_view bytes);
     // Pushes buffered bytes to the file; false when a write has failed.
     bool flush();
     // True once a write to this file has failed (a full disk, say).

@@ -1,11 +1,16 @@
-// The walk reads every record once, four pairs at a time where no marker interrupts them; the
+// The walk reads every record once, eight pairs at a time where no marker interrupts them; the
 // replay helpers read the tables the walk filled, and the image only to collect signatures.
 #include "index/index_walk.hpp"
 
 #include <bit>
+#include <cstring>
 
 #include "base/load8.hpp"
 #include "index/index_format.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mirdan::index {
 
@@ -20,6 +25,17 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 }
 
 constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
+
+// The pair at p as one key, first byte low.
+inline unsigned pair_key(const unsigned char* p) {
+    std::uint16_t key;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&key, p, sizeof key);
+    } else {
+        key = static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+    return key;
+}
 
 // What the scan does with the ring for one marker: reduce the position, store, and step on
 // past a non-negative offset.
@@ -52,21 +68,32 @@ void IndexWalk::close_segment(std::size_t segment, std::size_t start, std::size_
     found_count_ = 0;
     // The segment's pairs run to the next 0x00 record start or the end of the records; while
     // they are in the cache, they go into the signatures of the hit sentences.
-    add_pairs(hit_signatures_, image_.data(), start, end);
+    const unsigned char* image = image_.data();
+    std::uint16_t* words = hit_words_.data();
+    for (std::size_t p = start; p + kPairSize <= end; p += kPairSize) {
+        // The pair read whole, its bytes swapped: first << 8 | sig.
+        const unsigned key = std::rotl(static_cast<std::uint16_t>(pair_key(image + p)), 8);
+        words[key >> 4] = static_cast<std::uint16_t>(words[key >> 4] | 1u << (key & 15));
+    }
+}
+
+void IndexWalk::add_bit_words() {
+    bits_.resize(bits_.size() + slots_, 0);
+    multiple_.resize(multiple_.size() + slots_, 0);
+}
+
+std::size_t IndexWalk::segment_end(std::size_t segment) const {
+    return segment + 1 < segment_start_.size() ? segment_start_[segment + 1] - kMarkerSize : records_end_;
 }
 
 void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
     image_ = image;
-    for (std::uint16_t key : keys_) {
-        wanted_[key / 64] = 0;
-        slot_of_[key] = 0;
-    }
+    for (std::uint16_t key : keys_) slot_after_[key] = 0;
     keys_.clear();
     slots_ = pairs.size();
     for (std::size_t slot = 0; slot < pairs.size(); ++slot) {
         auto key = static_cast<std::uint16_t>(pairs[slot].first | pairs[slot].byte << 8);
-        wanted_[key / 64] |= std::uint64_t{1} << (key % 64);
-        slot_of_[key] = static_cast<std::uint8_t>(slot);
+        slot_after_[key] = static_cast<std::uint8_t>(slot + 1);
         keys_.push_back(key);
         counts_[slot].clear();
     }
@@ -74,7 +101,7 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
     segment_start_.clear();
     bits_.clear();
     multiple_.clear();
-    hit_signatures_.fill(0);
+    hit_words_.fill(0);
     negative_marker_ = false;
     negative_offset_ = -1;
     found_count_ = 0;
@@ -89,31 +116,43 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
     std::size_t segment = 0;
-    auto open_segment = [&](std::int32_t offset, std::size_t position) {
-        if (offsets_.size() % 64 == 0) {
-            bits_.resize(bits_.size() + slots_, 0);
-            multiple_.resize(multiple_.size() + slots_, 0);
-        }
-        offsets_.push_back(offset);
-        segment_start_.push_back(static_cast<std::uint32_t>(position));
-    };
     open_segment(0, 0);
-    auto pair_at = [&](std::size_t p) {
-        unsigned key = begin[p] | begin[p + 1] << 8;
-        if ((wanted_[key / 64] >> (key % 64)) & 1) {
-            std::uint8_t slot = slot_of_[key];
+    auto pair_at = [&](const unsigned char* q) {
+        if (const std::uint8_t after = slot_after_[pair_key(q)]) {
+            const std::uint8_t slot = after - 1;
             if (found_[slot]++ == 0) found_slots_[found_count_++] = slot;
         }
     };
     std::size_t p = 0;
     for (;;) {
         // From a record start, the records up to the next marker are pairs, so each 16-bit
-        // lane of eight bytes read there is one record: a marker when its first byte is 0x00.
-        while (p + 8 <= n) {
+        // lane read there is one record: a marker when its first byte is 0x00. The lanes are
+        // looked up all at once, and one by one only when one of them is sought.
+        bool at_marker = false;
+#if defined(__SSE2__)
+        while (p + 16 <= n) {
+            const unsigned char* q = begin + p;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const auto markers = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0x5555);
+            const unsigned lanes = markers ? static_cast<unsigned>(std::countr_zero(markers)) / 2 : 8;
+            unsigned any = 0;   // lanes past a marker too: they only send the lanes below one by one
+            for (unsigned i = 0; i < 8; ++i) any |= slot_after_[pair_key(q + 2 * i)];
+            if (any) {
+                for (unsigned i = 0; i < lanes; ++i) pair_at(q + 2 * i);
+            }
+            p += 2 * lanes;
+            if (markers) {
+                at_marker = true;
+                break;
+            }
+        }
+#endif
+        while (!at_marker && p + 8 <= n) {
             std::uint64_t word = load8(begin + p);
             std::uint64_t markers = zero_bytes(word) & kLaneStarts;
             unsigned lanes = markers ? static_cast<unsigned>(std::countr_zero(markers)) / 16 : 4;
-            for (unsigned i = 0; i < lanes; ++i) pair_at(p + 2 * i);
+            for (unsigned i = 0; i < lanes; ++i) pair_at(begin + p + 2 * i);
             p += 2 * lanes;
             if (markers) break;
         }
@@ -132,11 +171,17 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
             open_segment(record.offset, p);
             continue;
         }
-        pair_at(p);
+        pair_at(begin + p);
         p += kPairSize;
     }
     records_end_ = p;
     close_segment(segment, segment_start_[segment], p);
+    // The letter rows of the hit words are the rows of the map.
+    for (std::size_t row = 1; row <= 26; ++row) {
+        for (std::size_t word = 0; word < 16; ++word) {
+            hit_signatures_[row * 16 + word] = hit_words_[(0x40 + row) * 16 + word];
+        }
+    }
 }
 
 std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
@@ -160,11 +205,8 @@ std::size_t IndexWalk::occurrences(std::size_t slot, std::size_t segment,
 
 void IndexWalk::add_segment_signatures(SignatureMap& map, std::size_t segment) const {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
-    // file; a pair cut short by the end is left out.
-    const std::size_t n = image_.size();
-    std::size_t p = segment_start_[segment];
-    while (p + kPairSize <= n && image_[p] != kMarkerByte) p += kPairSize;
-    add_pairs(map, image_.data(), segment_start_[segment], p);
+    // file; a pair cut short by the end is left out. The walk found where that is.
+    add_pairs(map, image_.data(), segment_start_[segment], segment_end(segment));
 }
 
 void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,

@@ -48,10 +48,17 @@ public:
 
     // Asks the processor for the text at a segment's offset, a few hits before it is read: the
     // hits of a pass are known in advance, so their misses overlap the reviews before them.
-    void prefetch_text(std::size_t segment, std::span<const unsigned char> text) const {
+    // Inlined where it is called: as a function of its own it has no effect that a compiler
+    // must keep, and the prefetches are dropped with the call.
+    [[gnu::always_inline]] void prefetch_text(std::size_t segment, std::span<const unsigned char> text) const {
         if (segment == 0 || segment >= offsets_.size()) return;
         auto offset = static_cast<std::uint32_t>(offsets_[segment]);
-        if (offset < text.size()) __builtin_prefetch(text.data() + offset);
+        // A sentence of the common length spans three cache lines.
+        const unsigned char* at = text.data() + offset;
+        const std::size_t left = offset < text.size() ? text.size() - offset : 0;
+        if (left > 0) __builtin_prefetch(at);
+        if (left > 64) __builtin_prefetch(at + 64);
+        if (left > 128) __builtin_prefetch(at + 128);
     }
 
     // Replaying one search's scan calls from the start of the index: the ring as the scan
@@ -67,7 +74,16 @@ private:
     bool test(const std::vector<std::uint64_t>& bits, std::size_t slot, std::size_t segment) const {
         return (bits[segment / 64 * slots_ + slot] >> (segment % 64)) & 1;
     }
+    // Once per sentence of the index: the tables have their room already.
+    void open_segment(std::int32_t offset, std::size_t position) {
+        if (offsets_.size() % 64 == 0) add_bit_words();
+        offsets_.push_back(offset);
+        segment_start_.push_back(static_cast<std::uint32_t>(position));
+    }
+    void add_bit_words();   // the words of the next 64 segments
     void close_segment(std::size_t segment, std::size_t start, std::size_t end);
+    // Where the pairs of segment end: at the marker after it, or where the records end.
+    std::size_t segment_end(std::size_t segment) const;
 
     std::span<const unsigned char> image_;
     std::size_t slots_ = 0;
@@ -80,9 +96,12 @@ private:
     std::size_t records_end_ = 0;                // where the records end
     bool negative_marker_ = false;               // they end at a negative marker ...
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
-    // The 64 K pairs (first byte low): a bit for each pair sought, and its slot.
-    std::array<std::uint64_t, 65536 / 64> wanted_{};
-    std::array<std::uint8_t, 65536> slot_of_{};
+    // The 64 K pairs (first byte low): the slot of each pair sought plus 1, 0 for the others.
+    std::array<std::uint8_t, 65536> slot_after_{};
+    // The signatures of the hit segments as they are found: bit (sig & 15) of word
+    // (first << 4 | sig >> 4), so that the words of the letter rows 0x41 to 0x5A are those
+    // of a SignatureMap, set without a test of the first byte.
+    std::array<std::uint16_t, 65536 / 16> hit_words_{};
     std::vector<std::uint16_t> keys_;   // the pairs of the last walk, to clear them
     // The slots found in the segment being walked, with how often.
     std::array<std::uint32_t, kSlots> found_{};

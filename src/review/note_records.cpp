@@ -2,6 +2,8 @@
 // an optional 0x prefix. A character that does not belong to a field is put back by seeking.
 #include "review/note_records.hpp"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "base/format.hpp"
@@ -88,21 +90,52 @@ bool is_hex_number_start(std::string_view text, std::size_t max_digits) {
     return true;
 }
 
+// Writes value as "%lx" gives it, lower-case digits and no leading zeros, at out; returns the
+// end of the digits.
+char* put_hex(char* out, unsigned long value) {
+    const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
+    char* at = out + digits;
+    do {
+        *--at = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    return out + digits;
+}
+
 }  // namespace
 
 void write_reference_record(File& note, std::string_view name, std::int32_t position,
                             unsigned char signature) {
-    // Names are at most 49 characters and hold no NUL byte, so a line fits.
-    char line[128];
-    note.write(LineBuilder(line, sizeof line)
-                   .text(" ")
-                   .text(name)
-                   .text(" ")
-                   .hex(static_cast<unsigned long>(position))
-                   .text(" ")
-                   .hex(signature)
-                   .text(" \n")
-                   .view());
+    // Built whole with its line end as stored, CR LF, and written as it is: once per hit, so
+    // neither a format nor a search for line feeds. A name holds no line feed (no blank at
+    // all); one too long for the line takes the general way, which cuts it as before.
+    constexpr std::size_t kNameRoom = 64;
+    if (name.size() > kNameRoom) {
+        char line[128];
+        note.write(LineBuilder(line, sizeof line)
+                       .text(" ")
+                       .text(name)
+                       .text(" ")
+                       .hex(static_cast<unsigned long>(position))
+                       .text(" ")
+                       .hex(signature)
+                       .text(" \n")
+                       .view());
+        return;
+    }
+    // A blank, the name, a blank, up to 16 digits, a blank, 2 digits, a blank, CR LF.
+    char line[1 + kNameRoom + 1 + 16 + 1 + 2 + 1 + 2];
+    char* at = line;
+    *at++ = ' ';
+    if (!name.empty()) std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = ' ';
+    at = put_hex(at, static_cast<unsigned long>(position));
+    *at++ = ' ';
+    at = put_hex(at, signature);
+    std::memcpy(at, " \r\n", 3);
+    at += 3;
+    note.write_stored(std::string_view(line, static_cast<std::size_t>(at - line)));
 }
 
 bool is_torn_reference_record(std::string_view tail) {

@@ -52,11 +52,7 @@ bool same_pair(const index::Signature& a, const index::Signature& b) {
 // A cross signature's scan call: its pair of line feeds.
 class CrossScanCalls final : public ScanCalls {
 public:
-    explicit CrossScanCalls(Console& console) : console_(console) {}
-    void scan_call() override { console_.write("\n\n"); }
-
-private:
-    Console& console_;
+    std::string_view scan_call() override { return "\n\n"; }
 };
 
 // Every cross signature in one listed file, in cross-index order, each one pass. A walk finds up
@@ -69,7 +65,7 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
                     streams.note);
     Replay replay(state, walk, file, sink);
-    CrossScanCalls calls(console);
+    CrossScanCalls calls;
     std::array<index::Signature, index::IndexWalk::kSlots> group;
     std::size_t group_size = 0;
     CrossSignatures signatures(cross);

@@ -1,8 +1,13 @@
 // The hit review: known check, sentence, reference record, display, decision and the result
-// text entry. It never opens, closes or moves the note and result streams.
+// text entry. It never opens, closes or moves the note and result streams. A search reviews
+// thousands of hits a second, so each hit's console bytes are gathered and written in one
+// piece, its lines are broken once for the screen and the result text, and its result entry
+// is built whole with its line ends as stored.
 #include "search/hit_review.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "base/format.hpp"
 #include "files/file_image.hpp"
@@ -23,11 +28,11 @@ namespace {
 
 constexpr std::size_t kWrapColumn = 65;
 
-// Calls out(run) for each run of bytes between line breaks and out("\n") at each break, so
-// that the bytes go out in a few large writes. A break follows the first space whose column
-// is past kWrapColumn; the first byte of the first line is column 0, of every later line 1.
-template <typename Out>
-void wrap(std::string_view bytes, Out out) {
+// Calls line(run, broken) for each line of bytes by the wrapping rule, broken when a line
+// feed follows the run. A break follows the first space whose column is past kWrapColumn; the
+// first byte of the first line is column 0, of every later line 1.
+template <typename Line>
+void for_each_line(std::string_view bytes, Line line) {
     std::size_t start = 0;         // first byte of the current line
     std::size_t start_column = 0;  // its column
     for (;;) {
@@ -35,12 +40,123 @@ void wrap(std::string_view bytes, Out out) {
         if (from >= bytes.size()) break;
         std::size_t space = bytes.find(' ', from);
         if (space == std::string_view::npos) break;
-        out(bytes.substr(start, space + 1 - start));
-        out(std::string_view("\n"));
+        line(bytes.substr(start, space + 1 - start), true);
         start = space + 1;
         start_column = 1;
     }
-    if (start < bytes.size()) out(bytes.substr(start));
+    line(bytes.substr(start), false);
+}
+
+// The lines of a sentence of the sentence buffer. A broken first line holds 67 bytes or more
+// and every later broken one 66, so 501 bytes break at most 7 times.
+struct SentenceLines {
+    static constexpr std::size_t kMost = 8;
+    std::array<std::string_view, kMost> lines;
+    std::size_t count = 0;   // all but the last are followed by a line feed
+};
+static_assert(67 + (SentenceLines::kMost - 1) * 66 > SentenceBuffer::kLimit + 1);
+
+void break_lines(std::string_view sentence, SentenceLines& out) {
+    out.count = 0;
+    for_each_line(sentence, [&](std::string_view run, bool) { out.lines[out.count++] = run; });
+}
+
+// The console bytes of one hit, gathered in one buffer and written in one piece. Bytes that
+// would not fit send what is gathered ahead of them, so any length goes out whole and in order.
+class ConsolePiece {
+public:
+    explicit ConsolePiece(Console& console) : console_(console) {}
+    ConsolePiece(const ConsolePiece&) = delete;
+    ConsolePiece& operator=(const ConsolePiece&) = delete;
+
+    void add(std::string_view bytes) {
+        if (bytes.empty()) return;   // an empty view may have no bytes to point at
+        if (bytes.size() > kCapacity - length_) {
+            add_long(bytes);
+            return;
+        }
+        std::memcpy(buffer_.data() + length_, bytes.data(), bytes.size());
+        length_ += bytes.size();
+    }
+    // As "%lx" writes a position: lower-case digits, no leading zeros.
+    void add_hex(std::uint32_t value) {
+        make_room(8);
+        const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
+        char* at = buffer_.data() + length_ + digits;
+        do {
+            *--at = "0123456789abcdef"[value & 15];
+            value >>= 4;
+        } while (value != 0);
+        length_ += static_cast<std::size_t>(digits);
+    }
+    // As "%d" writes a slot number.
+    void add_decimal(std::uint16_t value) {
+        char digits[5];
+        std::size_t n = 0;
+        do {
+            digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
+            value = static_cast<std::uint16_t>(value / 10);
+        } while (value != 0);
+        add(std::string_view(digits + sizeof digits - n, n));
+    }
+    void write() {
+        if (length_ > 0) console_.write(std::string_view(buffer_.data(), length_));
+        length_ = 0;
+    }
+
+private:
+    // The most one hit gathers: its lead, the line with the name, the sentence with its line
+    // feeds and the marks of up to 250 words, the colours.
+    static constexpr std::size_t kCapacity = 4096;
+
+    void make_room(std::size_t n) {
+        if (n > kCapacity - length_) write();
+    }
+    void add_long(std::string_view bytes) {
+        write();
+        if (bytes.size() > kCapacity) {
+            console_.write(bytes);
+            return;
+        }
+        std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+        length_ = bytes.size();
+    }
+
+    Console& console_;
+    std::array<char, kCapacity> buffer_;   // only the gathered bytes are ever read
+    std::size_t length_ = 0;
+};
+
+// The line, with the words of marks from next on that fall inside it between screen::bold and
+// screen::normal_intensity. A word holds no space, and lines break only after a space: a
+// marked word never spans a break.
+void add_marked(ConsolePiece& piece, std::string_view sentence, std::string_view line,
+                const WordMarks& marks, std::size_t& next) {
+    const std::size_t from = static_cast<std::size_t>(line.data() - sentence.data());
+    const std::size_t to = from + line.size();
+    std::size_t at = from;
+    for (; next < marks.count && marks.spans[next].start < to; ++next) {
+        const WordMarks::Span& span = marks.spans[next];
+        piece.add(sentence.substr(at, span.start - at));
+        piece.add(screen::bold);
+        piece.add(sentence.substr(span.start, span.end - span.start));
+        piece.add(screen::normal_intensity);
+        at = span.end;
+    }
+    piece.add(sentence.substr(at, to - at));
+}
+
+// The sentence's result text entry as a text file stores it: its lines, each break and the
+// line end as CR LF.
+std::string_view result_entry(const SentenceLines& lines, std::span<char> out) {
+    char* at = out.data();
+    for (std::size_t i = 0; i < lines.count; ++i) {
+        std::memcpy(at, lines.lines[i].data(), lines.lines[i].size());
+        at += lines.lines[i].size();
+        std::memcpy(at, "\r\n", 2);
+        at += 2;
+    }
+    return std::string_view(out.data(), static_cast<std::size_t>(at - out.data()));
 }
 
 Decision ask(Console& console, const Hit& hit) {
@@ -63,52 +179,47 @@ Decision ask(Console& console, const Hit& hit) {
 }  // namespace
 
 void write_wrapped(Console& console, std::string_view bytes) {
-    wrap(bytes, [&](std::string_view run) { console.write(run); });
+    for_each_line(bytes, [&](std::string_view run, bool broken) {
+        if (!run.empty()) console.write(run);
+        if (broken) console.write("\n");
+    });
 }
 
 void write_wrapped(File& stream, std::string_view bytes) {
-    wrap(bytes, [&](std::string_view run) { stream.write(run); });
+    for_each_line(bytes, [&](std::string_view run, bool broken) {
+        stream.write(run);
+        if (broken) stream.put('\n');
+    });
 }
 
 void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks) {
-    // A word holds no space, and lines break only after a space: a marked word never spans a
-    // break, so each run is cut at the marks that fall inside it.
+    ConsolePiece piece(console);
     std::size_t next = 0;   // the first mark not yet written
-    wrap(bytes, [&](std::string_view run) {
-        if (run.data() < bytes.data() || run.data() >= bytes.data() + bytes.size()) {
-            console.write(run);   // the line break
-            return;
-        }
-        const std::size_t from = static_cast<std::size_t>(run.data() - bytes.data());
-        const std::size_t to = from + run.size();
-        std::size_t at = from;
-        for (; next < marks.count && marks.spans[next].start < to; ++next) {
-            const WordMarks::Span& span = marks.spans[next];
-            console.write(bytes.substr(at, span.start - at));
-            console.write(screen::bold);
-            console.write(bytes.substr(span.start, span.end - span.start));
-            console.write(screen::normal_intensity);
-            at = span.end;
-        }
-        console.write(bytes.substr(at, to - at));
+    for_each_line(bytes, [&](std::string_view run, bool broken) {
+        add_marked(piece, bytes, run, marks, next);
+        if (broken) piece.add("\n");
     });
+    piece.write();
 }
 
 Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
                     SentenceBuffer& sentence, File& note, File& result) {
-    if (known.check(console, hit.position)) return Decision::none;
+    ConsolePiece piece(console);
+    piece.add(hit.lead);
+    if (std::int16_t slot = known.check(hit.position); slot > 0) {
+        piece.add("known(");
+        piece.add_decimal(static_cast<std::uint16_t>(slot));
+        piece.add(")");
+        piece.write();
+        return Decision::none;
+    }
 
-    // Names are at most 49 characters, so the line fits; they are views of NUL-terminated
-    // names, so they hold no NUL byte.
-    std::array<char, 128> line;
     if (hit.position >= 0) {
-        console.write(LineBuilder(line.data(), line.size())
-                          .text("\nin file ")
-                          .text(hit.listed_name)
-                          .text(" at position ")
-                          .hex(static_cast<unsigned long>(hit.position))
-                          .text("\n")
-                          .view());
+        piece.add("\nin file ");
+        piece.add(hit.listed_name);
+        piece.add(" at position ");
+        piece.add_hex(static_cast<std::uint32_t>(hit.position));
+        piece.add("\n");
     }
     std::size_t n = 0;
     if (hit.image) {
@@ -120,24 +231,37 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     } else {
         n = read_sentence(*hit.text, hit.position, sentence);
     }
-    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.signature);
-    console.write(screen::white);
+    SentenceLines lines;
+    break_lines(sentence.view(), lines);
+    piece.add(screen::white);
     if (console.marks_words()) {
         WordMarks marks;
         mark_words(sentence.view(), sentence.ends_at_period, {hit.first, hit.signature}, marks);
-        write_wrapped(console, sentence.view(), marks);
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < lines.count; ++i) {
+            add_marked(piece, sentence.view(), lines.lines[i], marks, next);
+            if (i + 1 < lines.count) piece.add("\n");
+        }
     } else {
-        write_wrapped(console, sentence.view());
+        for (std::size_t i = 0; i < lines.count; ++i) {
+            piece.add(lines.lines[i]);
+            if (i + 1 < lines.count) piece.add("\n");
+        }
     }
-    console.write(screen::magenta);
+    piece.add(screen::magenta);
+    piece.write();
+    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.signature);
 
     Decision decision = Decision::include;
     if (mode == ReviewMode::manual && hit.position >= 0) decision = ask(console, hit);
 
+    // The result stream is a text file: its line ends are stored as CR LF.
     if (decision == Decision::include || decision == Decision::abort) {
-        write_wrapped(result, sentence.view());
+        std::array<char, SentenceBuffer::kLimit + 1 + 2 * SentenceLines::kMost> entry;
+        result.write_stored(result_entry(lines, entry));
+    } else {
+        result.write_stored("\r\n");
     }
-    result.put('\n');
     return decision;
 }
 

@@ -26,6 +26,9 @@ struct Hit {
     // the note reviewer still gets).
     const std::span<const unsigned char>* image = nullptr;
     unsigned char first = 0;        // the first letter of the pair that matched
+    // What the search writes for the scan call that gave the value: the review writes it
+    // ahead of the value's own console bytes, in one piece with them.
+    std::string_view lead{};
 };
 
 // Writes bytes by the wrapping rule (a line feed after a space past column 65). The column
@@ -36,8 +39,11 @@ void write_wrapped(files::File& stream, std::string_view bytes);
 // lines break where the plain bytes break.
 void write_wrapped(terminal::Console& console, std::string_view bytes, const WordMarks& marks);
 
-// Reviews one value. Returns Decision::none when the value was known (nothing written),
-// else the decision, after writing the reference record and the result text entry.
+// Reviews one value. Returns Decision::none when the value was known (nothing written but
+// the lead and "known(%d)"), else the decision, after writing the reference record and the
+// result text entry. note and result are text files: their line ends go out as CR LF, built
+// with the bytes. The hit's console bytes, its lead first, are gathered and go to the console
+// in one write (pieces longer than any a search makes go in order, in more).
 Decision hit_review(terminal::Console& console, const Hit& hit, ReviewMode mode,
                     KnownSentences& known, SentenceBuffer& sentence, files::File& note,
                     files::File& result);

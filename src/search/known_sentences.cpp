@@ -42,11 +42,16 @@ void KnownSentences::clear() {
 }
 
 bool KnownSentences::check(Console& console, std::int32_t position) {
-    if (std::int16_t slot = find(position); slot > 0) {
+    if (std::int16_t slot = check(position); slot > 0) {
         std::array<char, 24> text;
         console.write(format_to(text.data(), text.size(), "known(%d)", slot));
         return true;
     }
+    return false;
+}
+
+std::int16_t KnownSentences::check(std::int32_t position) {
+    if (std::int16_t slot = find(position); slot > 0) return slot;
     if (count_ < kLastSlot) {
         ++count_;
     } else {
@@ -57,7 +62,7 @@ bool KnownSentences::check(Console& console, std::int32_t position) {
     }
     slots_[static_cast<std::size_t>(count_)] = position;
     enter(count_);
-    return false;
+    return 0;
 }
 
 }  // namespace mirdan::search

@@ -19,6 +19,8 @@ public:
     // slots 1 to count. Otherwise stores it in the next slot (the thousandth new position
     // wraps to slot 200, so slots 1 to 199 are never overwritten) and returns false.
     bool check(terminal::Console& console, std::int32_t position);
+    // The same without the writing: the lowest slot that holds position, or 0 after storing it.
+    std::int16_t check(std::int32_t position);
     void clear();
     std::int16_t count() const { return count_; }
 

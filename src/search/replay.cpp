@@ -6,7 +6,7 @@ namespace mirdan::search {
 namespace {
 
 // How many hits ahead of the one reviewed the replay asks for its text.
-constexpr int kPrefetchText = 6;
+constexpr int kPrefetchText = 16;
 
 }  // namespace
 
@@ -64,15 +64,17 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         const std::int32_t value = s == 0 ? carried : walk_.marker_offset(s);
         const std::size_t times = walk_.occurrences(slot, s, counted);
         for (std::size_t k = 0; k < times; ++k) {
-            calls.scan_call();
+            Hit hit = file_.hit(record_name, value, pair);
+            hit.lead = calls.scan_call();
             last_hit_ = s;
             ++hits_;
-            if (sink_.take(file_.hit(record_name, value, pair)) == Decision::abort) return true;
+            if (sink_.take(hit) == Decision::abort) return true;
         }
     }
-    calls.scan_call();
+    Hit end = file_.hit(record_name, -1, pair);
+    end.lead = calls.scan_call();
     walk_.store_markers_to_end(state_.scan, stored_);
-    if (sink_.take(file_.hit(record_name, -1, pair)) == Decision::abort) return true;
+    if (sink_.take(end) == Decision::abort) return true;
     passed_[slot] = true;
     hits_ = 0;
     return false;

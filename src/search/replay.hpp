@@ -20,11 +20,13 @@
 
 namespace mirdan::search {
 
-// What a search writes for each scan call of a pass, before the value it returns.
+// What a search writes for each scan call of a pass, before the value it returns: the sink
+// writes the bytes ahead of the value's own, in one piece with them. They stay valid for the
+// pass.
 class ScanCalls {
 public:
     virtual ~ScanCalls() = default;
-    virtual void scan_call() = 0;
+    virtual std::string_view scan_call() = 0;
 };
 
 class Replay {
@@ -42,8 +44,8 @@ public:
     // passes of the walk before found is collected first.
     void walk(std::span<const index::Signature> pairs);
     // One pass for the pair in slot of the last walk: its hits, then the end of the index,
-    // each after calls.scan_call(), each handed to the sink with record_name for the
-    // reference record. True after an abort.
+    // each handed to the sink after calls.scan_call() and with its bytes, and with
+    // record_name for the reference record. True after an abort.
     bool pass(std::size_t slot, std::string_view record_name, ScanCalls& calls);
 
 private:

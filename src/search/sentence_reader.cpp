@@ -33,24 +33,33 @@ std::size_t read_sentence(File& text, std::int32_t position, SentenceBuffer& buf
 
 namespace {
 
-// The length of the run from p that holds none of '.', CR, LF and 0x1A, at most max bytes.
-std::size_t plain_run(const unsigned char* p, std::size_t max) {
+// Copies the run from `from` that holds none of '.', CR and 0x1A, at most max bytes, to `to`
+// with its line feeds as spaces; returns its length. Sixteen bytes go at a time while max
+// allows them: a store may reach past the run's end, never past max.
+std::size_t copy_plain_run(const unsigned char* from, std::size_t max, char* to) {
     std::size_t k = 0;
 #if defined(__SSE2__)
     const __m128i period = _mm_set1_epi8('.');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i eof = _mm_set1_epi8(0x1A);
+    const __m128i lf_to_space = _mm_set1_epi8('\n' ^ ' ');
     for (; k + 16 <= max; k += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, period), _mm_cmpeq_epi8(v, cr)),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, eof)));
-        if (int mask = _mm_movemask_epi8(hit)) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, period), _mm_cmpeq_epi8(v, cr)),
+                                    _mm_cmpeq_epi8(v, eof));
+        v = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, lf), lf_to_space));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v);
+        if (int mask = _mm_movemask_epi8(stop)) {
             return k + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
         }
     }
 #endif
-    while (k < max && p[k] != '.' && p[k] != '\r' && p[k] != '\n' && p[k] != 0x1A) ++k;
+    for (; k < max; ++k) {
+        const unsigned char c = from[k];
+        if (c == '.' || c == '\r' || c == 0x1A) break;
+        to[k] = c == '\n' ? ' ' : static_cast<char>(c);
+    }
     return k;
 }
 
@@ -66,17 +75,25 @@ std::size_t read_sentence(std::span<const unsigned char> text, std::int32_t posi
     const std::size_t size = text.size();
     std::size_t p = static_cast<std::size_t>(position);
     while (n < SentenceBuffer::kLimit && p < size) {
-        // Plain bytes are stored as they are; each run ends at a byte that a rule is about.
-        std::size_t run = plain_run(text.data() + p, std::min(SentenceBuffer::kLimit - n, size - p));
-        std::memcpy(bytes + n, text.data() + p, run);
+        // Runs are stored with line feeds as spaces; each ends at a byte that another rule is
+        // about.
+        const std::size_t run =
+            copy_plain_run(text.data() + p, std::min(SentenceBuffer::kLimit - n, size - p), bytes + n);
         n += run;
         p += run;
         if (n == SentenceBuffer::kLimit || p == size) break;
         unsigned char c = text[p++];
-        buffer.ends_at_period = c == '.';
-        if (c == '.' || c == 0x1A) break;
-        if (c == '\r' && p < size && text[p] == '\n') c = text[p++];   // CR LF is one line feed
-        bytes[n++] = c == '\n' ? ' ' : static_cast<char>(c);       // a lone CR stays
+        if (c == '.') {
+            buffer.ends_at_period = true;
+            break;
+        }
+        if (c == 0x1A) break;
+        // A CR: with a line feed after it the pair is one line feed, alone it stays.
+        if (p < size && text[p] == '\n') {
+            ++p;
+            c = ' ';
+        }
+        bytes[n++] = static_cast<char>(c);
     }
     bytes[n++] = '.';
     buffer.length = n;

@@ -35,15 +35,14 @@ namespace {
 // keeps the word as it was searched: in capitals from its first scan on.
 class WordScanCalls final : public ScanCalls {
 public:
-    WordScanCalls(Console& console, WordEntry& word) : console_(console), word_(word) {}
-    void scan_call() override {
+    explicit WordScanCalls(WordEntry& word) : word_(word) {}
+    std::string_view scan_call() override {
         if (!upper_cased_) index::upper_case_letters(word_.c_str());
         upper_cased_ = true;
-        console_.write("\n\n\n\n");
+        return "\n\n\n\n";
     }
 
 private:
-    Console& console_;
     WordEntry& word_;
     bool upper_cased_ = false;
 };
@@ -87,7 +86,7 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
             // two are never held at once.
             file->release_index_pages();
         }
-        WordScanCalls calls(console, word);
+        WordScanCalls calls(word);
         if (replay->pass(slot_of_word[static_cast<std::size_t>(w)], record_name, calls)) return true;
     }
     return false;
