@@ -54,19 +54,19 @@ void add_pairs(SignatureMap& map, const unsigned char* image, std::size_t start,
 
 }  // namespace
 
-void IndexWalk::close_segment(std::size_t segment, std::size_t start, std::size_t end) {
+void IndexWalk::close_sentence(std::size_t sentence, std::size_t start, std::size_t end) {
     if (found_count_ == 0) return;
     for (std::size_t i = 0; i < found_count_; ++i) {
         std::size_t slot = found_slots_[i];
-        set(bits_, slots_, slot, segment);
+        set(bits_, slots_, slot, sentence);
         if (found_[slot] > 1) {
-            set(multiple_, slots_, slot, segment);
+            set(multiple_, slots_, slot, sentence);
             counts_[slot].push_back(found_[slot]);
         }
         found_[slot] = 0;
     }
     found_count_ = 0;
-    // The segment's pairs run to the next 0x00 record start or the end of the records; while
+    // The sentence's pairs run to the next 0x00 record start or the end of the records; while
     // they are in the cache, they go into the signatures of the hit sentences.
     const unsigned char* image = image_.data();
     std::uint16_t* words = hit_words_.data();
@@ -82,8 +82,8 @@ void IndexWalk::add_bit_words() {
     multiple_.resize(multiple_.size() + slots_, 0);
 }
 
-std::size_t IndexWalk::segment_end(std::size_t segment) const {
-    return segment + 1 < segment_start_.size() ? segment_start_[segment + 1] - kMarkerSize : records_end_;
+std::size_t IndexWalk::sentence_end(std::size_t sentence) const {
+    return sentence + 1 < sentence_start_.size() ? sentence_start_[sentence + 1] - kMarkerSize : records_end_;
 }
 
 void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
@@ -98,25 +98,25 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
         counts_[slot].clear();
     }
     offsets_.clear();
-    segment_start_.clear();
+    sentence_start_.clear();
     bits_.clear();
     multiple_.clear();
     hit_words_.fill(0);
     negative_marker_ = false;
     negative_offset_ = -1;
     found_count_ = 0;
-    // Room for the most segments the image can hold, so that the tables never move while they
+    // Room for the most sentences the image can hold, so that the tables never move while they
     // grow: only what is filled in is ever touched.
     const std::size_t most = image.size() / kMarkerSize + 1;
     offsets_.reserve(most);
-    segment_start_.reserve(most);
+    sentence_start_.reserve(most);
     bits_.reserve((most / 64 + 1) * slots_);
     multiple_.reserve((most / 64 + 1) * slots_);
 
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
-    std::size_t segment = 0;
-    open_segment(0, 0);
+    std::size_t sentence = 0;
+    open_sentence(0, 0);
     auto pair_at = [&](const unsigned char* q) {
         if (const std::uint8_t after = slot_after_[pair_key(q)]) {
             const std::uint8_t slot = after - 1;
@@ -165,17 +165,17 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
             break;
         }
         if (record.kind == ImageRecord::Kind::marker) {
-            close_segment(segment, segment_start_[segment], p);
+            close_sentence(sentence, sentence_start_[sentence], p);
             p += kMarkerSize;
-            ++segment;
-            open_segment(record.offset, p);
+            ++sentence;
+            open_sentence(record.offset, p);
             continue;
         }
         pair_at(begin + p);
         p += kPairSize;
     }
     records_end_ = p;
-    close_segment(segment, segment_start_[segment], p);
+    close_sentence(sentence, sentence_start_[sentence], p);
     // The letter rows of the hit words are the rows of the map.
     for (std::size_t row = 1; row <= 26; ++row) {
         for (std::size_t word = 0; word < 16; ++word) {
@@ -197,31 +197,31 @@ std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
     return block * 64 + static_cast<std::size_t>(std::countr_zero(word));
 }
 
-std::size_t IndexWalk::occurrences(std::size_t slot, std::size_t segment,
+std::size_t IndexWalk::occurrences(std::size_t slot, std::size_t sentence,
                                    std::size_t& cursor) const {
-    if (!test(multiple_, slot, segment)) return 1;
+    if (!test(multiple_, slot, sentence)) return 1;
     return counts_[slot][cursor++];
 }
 
-void IndexWalk::add_segment_signatures(SignatureMap& map, std::size_t segment) const {
+void IndexWalk::add_sentence_signatures(SignatureMap& map, std::size_t sentence) const {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
     // file; a pair cut short by the end is left out. The walk found where that is.
-    add_pairs(map, image_.data(), segment_start_[segment], segment_end(segment));
+    add_pairs(map, image_.data(), sentence_start_[sentence], sentence_end(sentence));
 }
 
 void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
-                                    std::size_t segment) const {
-    // Markers stored+1 to segment; only the last 16 of them can still be in the ring.
-    if (segment <= stored) return;
+                                    std::size_t sentence) const {
+    // Markers stored+1 to sentence; only the last 16 of them can still be in the ring.
+    if (sentence <= stored) return;
     std::size_t from = stored + 1;
-    if (segment - from >= 16) {
-        std::size_t skipped = segment - 16 + 1 - from;
+    if (sentence - from >= 16) {
+        std::size_t skipped = sentence - 16 + 1 - from;
         state.ring_position =
             static_cast<std::uint8_t>((state.ring_position % 16 + skipped - 1) % 16 + 1);
         from += skipped;
     }
-    for (std::size_t k = from; k <= segment; ++k) store(state, offsets_[k]);
-    stored = segment;
+    for (std::size_t k = from; k <= sentence; ++k) store(state, offsets_[k]);
+    stored = sentence;
 }
 
 void IndexWalk::store_markers_to_end(ScanState& state, std::size_t& stored) const {

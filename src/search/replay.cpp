@@ -24,9 +24,9 @@ void Replay::collect() {
         for (std::size_t slot = 0; slot < pair_count_; ++slot) {
             const bool current = hits_ > 0 && slot == slot_;
             if (!passed_[slot] && !current) continue;
-            const std::size_t last = passed_[slot] ? walk_.segments() : last_hit_ + 1;
+            const std::size_t last = passed_[slot] ? walk_.sentences() : last_hit_ + 1;
             for (std::size_t s = walk_.next_hit(slot, 0); s < last; s = walk_.next_hit(slot, s + 1)) {
-                walk_.add_segment_signatures(state_.signature_map, s);
+                walk_.add_sentence_signatures(state_.signature_map, s);
             }
         }
     }
@@ -57,8 +57,8 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         walk_.prefetch_text(ahead, text);
         ahead = walk_.next_hit(slot, ahead + 1);
     }
-    std::size_t counted = 0;   // hit segments that hold the pair more than once
-    for (std::size_t s = walk_.next_hit(slot, 0); s < walk_.segments(); s = walk_.next_hit(slot, s + 1)) {
+    std::size_t counted = 0;   // hit sentences that hold the pair more than once
+    for (std::size_t s = walk_.next_hit(slot, 0); s < walk_.sentences(); s = walk_.next_hit(slot, s + 1)) {
         walk_.prefetch_text(ahead, text);
         ahead = walk_.next_hit(slot, ahead + 1);
         const std::int32_t value = s == 0 ? carried : walk_.marker_offset(s);

@@ -58,6 +58,9 @@ Outcome run(bool one_walk, const std::string& directory, unsigned control,
         // Present unless the control byte asks for the index to be built.
         if (i + 1 < parts.size() && !((control >> files) & 1)) {
             fuzz::write_bytes(kIndexes[files], parts[i + 1]);
+            // Stamped as a build of its text is, so that both runs search this index rather
+            // than one of them rebuilding it when the two writes fell in different ticks.
+            fs::last_write_time(kIndexes[files], fs::last_write_time(kTexts[files]));
         }
         state.files[static_cast<std::size_t>(state.file_count++)].assign(kTexts[files]);
     }

@@ -18,15 +18,15 @@ namespace mirdan::index {
 namespace {
 
 // The index as the records read one at a time give it.
-struct Segments {
+struct Sentences {
     std::vector<std::int32_t> offsets{0};
     std::vector<std::vector<Signature>> pairs{{}};
     bool negative_marker = false;
     std::int32_t negative_offset = 0;
 };
 
-Segments read_one_by_one(std::span<const unsigned char> image) {
-    Segments s;
+Sentences read_one_by_one(std::span<const unsigned char> image) {
+    Sentences s;
     ImageRecords records(image);
     ImageRecord record;
     while (records.next(record)) {
@@ -86,9 +86,9 @@ TEST(IndexWalkPaths, EveryStepFindsWhatTheRecordsOneByOneHold) {
         for (std::size_t length = 0; length <= index.size(); ++length) {
             SCOPED_TRACE("round " + std::to_string(round) + " length " + std::to_string(length));
             const auto image = std::span(reinterpret_cast<const unsigned char*>(index.data()), length);
-            const Segments s = read_one_by_one(image);
+            const Sentences s = read_one_by_one(image);
             walk.walk(image, sought);
-            ASSERT_EQ(walk.segments(), s.offsets.size());
+            ASSERT_EQ(walk.sentences(), s.offsets.size());
             for (std::size_t k = 1; k < s.offsets.size(); ++k) ASSERT_EQ(walk.marker_offset(k), s.offsets[k]);
 
             SignatureMap hit{};
@@ -99,7 +99,7 @@ TEST(IndexWalkPaths, EveryStepFindsWhatTheRecordsOneByOneHold) {
                     if (count_of(s.pairs[k], sought[slot]) > 0) next = k;
                     ASSERT_EQ(walk.next_hit(slot, k), next) << "slot " << slot << " from " << k;
                 }
-                for (std::size_t k = walk.next_hit(slot, 0); k < walk.segments(); k = walk.next_hit(slot, k + 1)) {
+                for (std::size_t k = walk.next_hit(slot, 0); k < walk.sentences(); k = walk.next_hit(slot, k + 1)) {
                     ASSERT_EQ(walk.occurrences(slot, k, cursor), count_of(s.pairs[k], sought[slot]));
                     for (const Signature& p : s.pairs[k]) set_signature_bit(hit, p.first, p.byte);
                 }
@@ -108,9 +108,9 @@ TEST(IndexWalkPaths, EveryStepFindsWhatTheRecordsOneByOneHold) {
             for (std::size_t k = 0; k < s.offsets.size(); ++k) {
                 SignatureMap one{};
                 SignatureMap expected{};
-                walk.add_segment_signatures(one, k);
+                walk.add_sentence_signatures(one, k);
                 for (const Signature& p : s.pairs[k]) set_signature_bit(expected, p.first, p.byte);
-                ASSERT_EQ(one, expected) << "segment " << k;
+                ASSERT_EQ(one, expected) << "sentence " << k;
             }
 
             // The ring as the scan leaves it after every marker and the end.

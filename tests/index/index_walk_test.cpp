@@ -1,4 +1,4 @@
-// The walk cuts an index into the segments the scan reads, and the ring comes out as the scan
+// The walk cuts an index into the sentences the scan reads, and the ring comes out as the scan
 // leaves it.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace mirdan::index {
 namespace {
 
-TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
+TEST(IndexWalk, SentencesHitsAndTheirOccurrences) {
     using testing::bytes;
     // Pairs before the first marker, a sentence holding CAT twice, one without it, DOG alone.
     const std::string index = bytes(
@@ -18,7 +18,7 @@ TEST(IndexWalk, SegmentsHitsAndTheirOccurrences) {
     const Signature pairs[] = {{'C', 0x83}, {'D', 0xa3}, {'Z', 0x45}};
     IndexWalk walk;
     walk.walk(image, pairs);
-    ASSERT_EQ(walk.segments(), 4u);
+    ASSERT_EQ(walk.sentences(), 4u);
     EXPECT_EQ(walk.next_hit(0, 0), 0u);
     EXPECT_EQ(walk.next_hit(0, 1), 1u);
     EXPECT_EQ(walk.next_hit(0, 2), 4u);   // the pair past the end marker is never read
