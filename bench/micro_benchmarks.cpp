@@ -95,7 +95,7 @@ void BM_ScanIndex(benchmark::State& state) {
     char common[] = "WORLD";
     char* word = state.range(0) == 0 ? rare : common;
     mirdan::index::Signature signature = mirdan::index::search_word_signature(word);
-    unsigned char sig = signature.byte;
+    unsigned char byte = signature.byte;
     unsigned char first = signature.first;
     // The most common signature of the index stands in for a common word.
     if (state.range(0) == 1) {
@@ -117,7 +117,7 @@ void BM_ScanIndex(benchmark::State& state) {
             if (counts[k] > best) {
                 best = counts[k];
                 first = static_cast<unsigned char>(k >> 8);
-                sig = static_cast<unsigned char>(k & 0xFF);
+                byte = static_cast<unsigned char>(k & 0xFF);
             }
         }
         state.counters["hits"] = static_cast<double>(best);
@@ -129,7 +129,7 @@ void BM_ScanIndex(benchmark::State& state) {
         index.open(fixture().index, mirdan::files::FileMode::read, mirdan::files::FileKind::binary);
         std::int32_t position = 0;
         while (position >= 0) {
-            position = mirdan::index::scan_index(scan, map, index, first, sig);
+            position = mirdan::index::scan_index(scan, map, index, first, byte);
         }
     }
     state.SetBytesProcessed(state.iterations() * fixture().index_bytes);

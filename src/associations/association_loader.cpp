@@ -70,7 +70,7 @@ void read_index_into_map(File& index, index::SignatureMap& map) {
         index::ImageRecords records(image.bytes());
         index::ImageRecord record;
         // A first byte with no row in the map is passed over.
-        while (records.next_pair(record)) index::set_signature_bit(map, record.first, record.sig);
+        while (records.next_pair(record)) index::set_signature_bit(map, record.first, record.byte);
     }
     index.close();
 }

@@ -46,7 +46,7 @@ inline void write_marker(files::File& index, std::int32_t offset) {
 struct IndexRecord {
     enum class Kind { pair, marker, end } kind = Kind::end;
     unsigned char first = 0;   // a pair's two bytes
-    unsigned char sig = 0;
+    unsigned char byte = 0;
     std::int32_t offset = 0;   // a marker's offset, or the end marker's negative value
 };
 
@@ -58,7 +58,7 @@ struct ImageRecord {
     enum class Kind { pair, marker, end, cut } kind = Kind::cut;
     std::size_t size = 0;
     unsigned char first = 0;
-    unsigned char sig = 0;
+    unsigned char byte = 0;
     std::int32_t offset = 0;
 };
 
@@ -108,7 +108,7 @@ inline bool read_index_record(files::File& index, IndexRecord& record) {
         if (c < 0) return false;
         record.kind = IndexRecord::Kind::pair;
         record.first = static_cast<unsigned char>(b);
-        record.sig = static_cast<unsigned char>(c);
+        record.byte = static_cast<unsigned char>(c);
         return true;
     }
     unsigned char bytes[4];

@@ -71,7 +71,7 @@ void IndexWalk::close_sentence(std::size_t sentence, std::size_t start, std::siz
     const unsigned char* image = image_.data();
     std::uint16_t* words = hit_words_.data();
     for (std::size_t p = start; p + kPairSize <= end; p += kPairSize) {
-        // The pair read whole, its bytes swapped: first << 8 | sig.
+        // The pair read whole, its bytes swapped: first << 8 | byte.
         const unsigned key = std::rotl(static_cast<std::uint16_t>(pair_key(image + p)), 8);
         words[key >> 4] = static_cast<std::uint16_t>(words[key >> 4] | 1u << (key & 15));
     }

@@ -98,8 +98,8 @@ private:
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
     // The 64 K pairs (first byte low): the slot of each pair sought plus 1, 0 for the others.
     std::array<std::uint8_t, 65536> slot_after_{};
-    // The signatures of the hit sentences as they are found: bit (sig & 15) of word
-    // (first << 4 | sig >> 4), so that the words of the letter rows 0x41 to 0x5A are those
+    // The signatures of the hit sentences as they are found: bit (byte & 15) of word
+    // (first << 4 | byte >> 4), so that the words of the letter rows 0x41 to 0x5A are those
     // of a SignatureMap, set without a test of the first byte.
     std::array<std::uint16_t, 65536 / 16> hit_words_{};
     std::vector<std::uint16_t> keys_;   // the pairs of the last walk, to clear them

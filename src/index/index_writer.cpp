@@ -315,9 +315,9 @@ IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
     const std::uint64_t first_eight = load8(head);
     const unsigned stop = stop_word_hash::is_stop_word(first_eight, head[8], len);
     const auto sum = static_cast<std::uint8_t>(words.sums[bit + 1] - words.sums[k]);
-    const unsigned sig = signature_byte(static_cast<unsigned>(len & 0xFF), sum);
+    const unsigned byte = signature_byte(static_cast<unsigned>(len & 0xFF), sum);
     const std::size_t full_stop = (chunk_.full_stops >> bit) & 1;
-    return {words.at0 + bit + 1, (first_eight & 0xDF) | std::uint64_t{sig} << 8,
+    return {words.at0 + bit + 1, (first_eight & 0xDF) | std::uint64_t{byte} << 8,
             kPairSize * (1 - stop), kMarkerSize * full_stop};
 }
 

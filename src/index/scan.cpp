@@ -47,11 +47,11 @@ inline bool take_offset(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_p
 
 // The scan record by record, for the last few bytes of a file, where a record may be cut short.
 std::int32_t scan_tail(ScanState& state, SignatureMap& signatures, File& index,
-                       unsigned char first, unsigned char sig) {
+                       unsigned char first, unsigned char byte) {
     IndexRecord record;
     while (read_index_record(index, record)) {
         if (record.kind == IndexRecord::Kind::pair) {
-            if (record.first == first && record.sig == sig) return hit(state, signatures, index);
+            if (record.first == first && record.byte == byte) return hit(state, signatures, index);
             continue;
         }
         state.sentence_start = index.tell();
@@ -93,7 +93,7 @@ inline Stop take_marker(std::array<std::int32_t, 16>& ring, std::uint8_t& ring_p
 // with fewer than 72 bytes left, scan_p at a record start.
 Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned char* end,
                  const unsigned char* begin, std::int64_t base, unsigned char first,
-                 unsigned char sig) {
+                 unsigned char byte) {
     // The walk works on copies, written back when it stops: through the caller's references
     // the ring position, the sentence start and the read position would go to memory at every
     // marker, since the bytes read might alias them.
@@ -109,7 +109,7 @@ Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned 
     constexpr std::ptrdiff_t kNeed = 72;   // a block, the byte after it and a marker's spill
     const __m128i zeros = _mm_setzero_si128();
     const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i sigs = _mm_set1_epi8(static_cast<char>(sig));
+    const __m128i sigs = _mm_set1_epi8(static_cast<char>(byte));
     while (end - p >= kNeed) {
         const unsigned char* block = p;
         std::uint64_t zero = 0, pair = 0;
@@ -161,21 +161,21 @@ Stop walk_blocks(ScanState& state, const unsigned char*& scan_p, const unsigned 
 // when its first byte is 0x00, the pair sought when the lane equals it. Lanes that are
 // neither are passed over four at a time.
 std::int32_t scan_index(ScanState& state, SignatureMap& signatures, File& index,
-                        unsigned char first, unsigned char sig) {
+                        unsigned char first, unsigned char byte) {
     if (index.tell() != state.after_hit) state.after_hit = -1;   // a new scan, or a moved one
     state.sentence_start = index.tell();
     constexpr std::size_t kWindow = 8;
     constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
-    const std::uint64_t pairs = 0x0001000100010001ULL * (static_cast<std::uint64_t>(sig) << 8 | first);
+    const std::uint64_t pairs = 0x0001000100010001ULL * (static_cast<std::uint64_t>(byte) << 8 | first);
     for (;;) {
         std::basic_string_view<unsigned char> view = index.buffered(kWindow);
-        if (view.size() < kWindow) return scan_tail(state, signatures, index, first, sig);
+        if (view.size() < kWindow) return scan_tail(state, signatures, index, first, byte);
         const unsigned char* begin = view.data();
         const unsigned char* p = begin;
         const unsigned char* last = begin + (view.size() - kWindow);
         const std::int64_t base = index.tell();
 #if defined(__SSE2__) && !defined(MIRDAN_PORTABLE_SCAN)
-        Stop stop = walk_blocks(state, p, begin + view.size(), begin, base, first, sig);
+        Stop stop = walk_blocks(state, p, begin + view.size(), begin, base, first, byte);
         if (stop != Stop::more) {
             index.consume(static_cast<std::size_t>(p - begin));
             return stop == Stop::hit ? hit(state, signatures, index) : -1;

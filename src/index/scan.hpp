@@ -20,11 +20,11 @@ struct ScanState {
     std::int64_t after_hit = -1;
 };
 
-// Reads index on from where it stands to the next pair equal to (first, sig). On a hit ORs that sentence's signatures into signatures, leaves the stream just
+// Reads index on from where it stands to the next pair equal to (first, byte). On a hit ORs that sentence's signatures into signatures, leaves the stream just
 // after the pair and returns the sentence's offset; returns -1 at the end marker or the end of
 // the file.
 std::int32_t scan_index(ScanState& state, SignatureMap& signatures, files::File& index,
-                        unsigned char first, unsigned char sig);
+                        unsigned char first, unsigned char byte);
 
 // ORs the pairs that follow position (up to the next 0x00 byte or the end) into signatures.
 void add_sentence_signatures(SignatureMap& signatures, files::File& index, std::int64_t position);

@@ -16,10 +16,10 @@ using SignatureMap = std::array<std::uint16_t, 512>;
 constexpr bool has_letter_row(unsigned char first) { return first >= 0x41 && first <= 0x5A; }
 
 // Sets the signature's bit; a first byte that is not a letter is ignored.
-inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned char sig) {
+inline void set_signature_bit(SignatureMap& map, unsigned char first, unsigned char byte) {
     if (!has_letter_row(first)) return;
-    map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] |=
-        static_cast<std::uint16_t>(1u << (sig & 15));
+    map[static_cast<std::size_t>(first - 0x40) * 16 + (byte >> 4)] |=
+        static_cast<std::uint16_t>(1u << (byte & 15));
 }
 
 // ORs every bit of from into map.

@@ -37,7 +37,7 @@ public:
     bool next(index::Signature& pair) {
         index::ImageRecord record;
         if (!records_.next_pair(record)) return false;
-        pair = {record.first, record.sig};
+        pair = {record.first, record.byte};
         return true;
     }
 

@@ -236,7 +236,7 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     piece.add(screen::white);
     if (console.marks_words()) {
         WordMarks marks;
-        mark_words(sentence.view(), sentence.ends_at_period, {hit.first, hit.signature}, marks);
+        mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
         std::size_t next = 0;
         for (std::size_t i = 0; i < lines.count; ++i) {
             add_marked(piece, sentence.view(), lines.lines[i], marks, next);
@@ -250,7 +250,7 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     }
     piece.add(screen::magenta);
     piece.write();
-    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.signature);
+    if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.pair.byte);
 
     Decision decision = Decision::include;
     if (mode == ReviewMode::manual && hit.position >= 0) decision = ask(console, hit);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/file.hpp"
+#include "index/signature.hpp"
 #include "search/hit_marks.hpp"
 #include "search/known_sentences.hpp"
 #include "search/search_state.hpp"
@@ -21,11 +22,10 @@ struct Hit {
     std::string_view record_name;   // written into the reference record
     files::File* text = nullptr;    // the searched text, open for reading in text mode
     std::int32_t position = -1;     // sentence offset, or -1 for the end marker
-    unsigned char signature = 0;    // the signature byte that matched
+    index::Signature pair{};        // the signature pair that matched
     // When set, the sentence is read from this image of the text instead of the stream (which
     // the note reviewer still gets).
     const std::span<const unsigned char>* image = nullptr;
-    unsigned char first = 0;        // the first letter of the pair that matched
     // What the search writes for the scan call that gave the value: the review writes it
     // ahead of the value's own console bytes, in one piece with them.
     std::string_view lead{};

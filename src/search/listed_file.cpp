@@ -27,8 +27,7 @@ std::span<const unsigned char> ListedFile::text_bytes() {
 }
 
 Hit ListedFile::hit(std::string_view record_name, std::int32_t position, index::Signature pair) {
-    Hit hit{listed_, record_name, &text_, position, pair.byte};
-    hit.first = pair.first;
+    Hit hit{listed_, record_name, &text_, position, pair};
     text_bytes();
     if (text_from_image_ && text_image_.intact()) hit.image = &text_bytes_;
     return hit;

@@ -48,7 +48,7 @@ SignatureMap all_allowed() {
 
 SignatureMap map_of(std::initializer_list<std::pair<unsigned char, unsigned char>> pairs) {
     SignatureMap map{};
-    for (auto [first, sig] : pairs) index::set_signature_bit(map, first, sig);
+    for (auto [first, byte] : pairs) index::set_signature_bit(map, first, byte);
     return map;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -93,6 +95,13 @@ public:
     void type(const std::string& keys) {
         ASSERT_EQ(write(input_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
+    // The same for a program that may end without reading (an answer to --help, a refused
+    // argument): it may be gone before the write, which then meets a closed pipe.
+    void type_if_read(const std::string& keys) {
+        ssize_t written = write(input_, keys.data(), keys.size());
+        EXPECT_TRUE(written == static_cast<ssize_t>(keys.size()) || (written < 0 && errno == EPIPE))
+            << "writing the input: " << written;
+    }
     void close_input() {
         if (input_ >= 0) close(input_);
         input_ = -1;
@@ -133,7 +142,7 @@ private:
 // One whole run with the given input.
 inline PipedRun run_piped_program(const std::string& input, PipedOptions options = {}) {
     PipedProgram program(std::move(options));
-    if (!input.empty()) program.type(input);
+    if (!input.empty()) program.type_if_read(input);
     return program.finish();
 }
 

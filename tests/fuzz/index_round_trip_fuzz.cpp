@@ -90,9 +90,9 @@ std::vector<Sentence> parse(std::string_view index) {
 }  // namespace
 
 // Whether the map holds the signature's bit; letters A to Z only, as the map is kept.
-bool has_signature(const index::SignatureMap& map, unsigned char first, unsigned char sig) {
+bool has_signature(const index::SignatureMap& map, unsigned char first, unsigned char byte) {
     if (!index::has_letter_row(first)) return false;
-    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (sig >> 4)] >> (sig & 15)) & 1u;
+    return (map[static_cast<std::size_t>(first - 0x40) * 16 + (byte >> 4)] >> (byte & 15)) & 1u;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -112,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     index::ScanState state;
     index::SignatureMap map{};
     for (const Sentence& s : sentences) {
-        for (auto [first, sig] : s.pairs) {
+        for (auto [first, byte] : s.pairs) {
             reopened.seek(0);
             bool found = false;
             for (int calls = 0; calls < 10000; ++calls) {
-                std::int32_t at = index::scan_index(state, map, reopened, first, sig);
+                std::int32_t at = index::scan_index(state, map, reopened, first, byte);
                 if (at < 0) break;
                 if (at == s.offset) {
                     found = true;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
             }
             fuzz::check(found, "scan finds every pair at its sentence");
-            fuzz::check(has_signature(map, first, sig), "hit collected into the map");
+            fuzz::check(has_signature(map, first, byte), "hit collected into the map");
         }
     }
     return 0;

@@ -34,7 +34,7 @@ Sentences read_one_by_one(std::span<const unsigned char> image) {
             s.offsets.push_back(record.offset);
             s.pairs.emplace_back();
         } else {
-            s.pairs.back().push_back({record.first, record.sig});
+            s.pairs.back().push_back({record.first, record.byte});
         }
     }
     if (record.kind == ImageRecord::Kind::end) {
@@ -63,9 +63,9 @@ std::string random_index(std::mt19937& rng, std::size_t records) {
             image.append(marker.data(), marker.size());
         } else {
             const unsigned first = rng() % 10 == 0 ? 1 + rng() % 255 : 'A' + rng() % 4;
-            const unsigned sig = rng() % 10 == 0 ? 0 : rng() % 3;   // few pairs, so they repeat
+            const unsigned byte = rng() % 10 == 0 ? 0 : rng() % 3;   // few pairs, so they repeat
             image += static_cast<char>(first);
-            image += static_cast<char>(sig);
+            image += static_cast<char>(byte);
         }
     }
     return image;

@@ -134,14 +134,14 @@ TEST_F(IndexWriterTest, WordsOfEveryLengthAtEveryPlaceGetTheirSignature) {
     BuildNotes notes;
     for (std::size_t length = 1; length <= 20; ++length) {
         std::string word = letters.substr(0, length);
-        unsigned char sig = search_word_signature(word).byte;
+        unsigned char byte = search_word_signature(word).byte;
         for (std::size_t place = 0; place < 72; ++place) {
             SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(place));
             std::string text = std::string(place, ' ') + word + ".";
             File index = index_text(notes, text);
             ASSERT_TRUE(index.is_open());
             auto end = static_cast<char>(place + length + 1);
-            std::string expected = bytes("00 00000000 5a") + std::string(1, static_cast<char>(sig)) +
+            std::string expected = bytes("00 00000000 5a") + std::string(1, static_cast<char>(byte)) +
                                    bytes("00") + std::string(1, end) + bytes("000000 00 ffffffff");
             EXPECT_BYTES(expected, mirdan::testing::read_file("T.HSH"));
         }

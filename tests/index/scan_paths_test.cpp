@@ -27,7 +27,7 @@ using mirdan::testing::write_file;
 
 struct Sought {
     unsigned char first;
-    unsigned char sig;
+    unsigned char byte;
 };
 
 struct ScanCase {
@@ -70,7 +70,7 @@ std::int32_t oracle_scan(ScanState& state, SignatureMap& map, const std::string&
         }
         if (p == index.size()) return -1;
         auto c = static_cast<unsigned char>(index[p++]);
-        if (b == s.first && c == s.sig) {
+        if (b == s.first && c == s.byte) {
             oracle_add_signatures(map, index, static_cast<std::size_t>(state.sentence_start));
             return state.ring[static_cast<std::uint8_t>(state.ring_position - 1) % 16];
         }
@@ -79,8 +79,8 @@ std::int32_t oracle_scan(ScanState& state, SignatureMap& map, const std::string&
 
 // ---- Records and the table. ----
 
-std::string pair(unsigned char first, unsigned char sig) {
-    return {static_cast<char>(first), static_cast<char>(sig)};
+std::string pair(unsigned char first, unsigned char byte) {
+    return {static_cast<char>(first), static_cast<char>(byte)};
 }
 
 std::string marker(std::int32_t offset) {
@@ -134,11 +134,11 @@ struct Event {
 // a negative marker inside the index, and an end marker with more records after it.
 std::vector<Event> events() {
     return {
-        {"hit", pair(kCat.first, kCat.sig)},
-        {"hit twice", pair(kCat.first, kCat.sig) + pair(kCat.first, kCat.sig)},
-        {"marker", marker(0x123456) + pair(kCat.first, kCat.sig)},
-        {"negative marker", marker(-2) + pair(kCat.first, kCat.sig)},
-        {"end marker, then more", kEnd + filler(3) + pair(kCat.first, kCat.sig)},
+        {"hit", pair(kCat.first, kCat.byte)},
+        {"hit twice", pair(kCat.first, kCat.byte) + pair(kCat.first, kCat.byte)},
+        {"marker", marker(0x123456) + pair(kCat.first, kCat.byte)},
+        {"negative marker", marker(-2) + pair(kCat.first, kCat.byte)},
+        {"end marker, then more", kEnd + filler(3) + pair(kCat.first, kCat.byte)},
     };
 }
 
@@ -182,7 +182,7 @@ void add_cut_cases(std::vector<ScanCase>& table) {
     // Indexes cut short at every byte: inside a pair, inside a marker, inside the end marker;
     // a short one, where the whole of it is left to the byte-wise tail, and one long enough
     // for every path.
-    const std::string cat = pair(kCat.first, kCat.sig);
+    const std::string cat = pair(kCat.first, kCat.byte);
     const std::string cut[] = {
         marker(0) + cat + pair('D', 0xA3) + marker(12) + cat + kEnd,
         marker(0) + filler(40) + cat + marker(90) + filler(7) + marker(-5) + filler(30) + cat +
@@ -211,7 +211,7 @@ void add_buffer_edge_cases(std::vector<ScanCase>& table) {
         }
     }
     // A sentence longer than the buffer, with its hit near the end.
-    std::string index = marker(0) + filler(40000) + pair(kCat.first, kCat.sig) + filler(20) + kEnd;
+    std::string index = marker(0) + filler(40000) + pair(kCat.first, kCat.byte) + filler(20) + kEnd;
     table.push_back({"hit in a sentence longer than the buffer", index, {kCat}});
 }
 
@@ -252,7 +252,7 @@ class ScanPaths : public mirdan::testing::TempDirTest {
 protected:
     // Every call of the scan goes through here.
     std::int32_t scan(ScanState& state, SignatureMap& map, File& index, Sought s) {
-        return scan_index(state, map, index, s.first, s.sig);
+        return scan_index(state, map, index, s.first, s.byte);
     }
 
     // Scans for each sought pair in turn, from the index's start, until the scan has read the
@@ -272,7 +272,7 @@ protected:
                 std::int32_t want = oracle_scan(expected_state, expected_map, c.index, p, s);
                 auto failure = [&]() {
                     return ::testing::AssertionFailure()
-                           << c.name << ", seeking " << mirdan::testing::hex_dump(pair(s.first, s.sig))
+                           << c.name << ", seeking " << mirdan::testing::hex_dump(pair(s.first, s.byte))
                            << ", call " << call << ": ";
                 };
                 if (got != want) return failure() << "returned " << got << ", not " << want;

@@ -31,8 +31,8 @@ protected:
         EXPECT_TRUE(index.open("T.HSH", FileMode::read, FileKind::binary));
         return index;
     }
-    std::int32_t scan(File& index, unsigned char first, unsigned char sig) {
-        return scan_index(state, signatures, index, first, sig);
+    std::int32_t scan(File& index, unsigned char first, unsigned char byte) {
+        return scan_index(state, signatures, index, first, byte);
     }
 
     ScanState state;

@@ -41,7 +41,7 @@ TEST(StopWords, NinetyEntriesInOrderThenAnEmptyEnd) {
 struct SignatureCase {
     const char* word;
     const char* upper;
-    unsigned char sig;
+    unsigned char byte;
 };
 
 const SignatureCase kSignatureCases[] = {
@@ -64,14 +64,14 @@ const SignatureCase kSignatureCases[] = {
 TEST(SearchWordSignature, WorkedValuesAndUpperCasingInPlace) {
     for (const SignatureCase& c : kSignatureCases) {
         Signature signature = search_word_signature(c.word);
-        EXPECT_EQ(signature.byte, c.sig) << c.word;
+        EXPECT_EQ(signature.byte, c.byte) << c.word;
         EXPECT_EQ(signature.first, static_cast<unsigned char>(c.upper[0])) << c.word;
         char word[64];   // room for the longest word of the table
         std::strcpy(word, c.word);
         upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
         // Once more on the upper-cased entry: the same signature, the entry unchanged.
-        EXPECT_EQ(search_word_signature(word).byte, c.sig) << c.word;
+        EXPECT_EQ(search_word_signature(word).byte, c.byte) << c.word;
         upper_case_letters(word);
         EXPECT_STREQ(word, c.upper);
     }

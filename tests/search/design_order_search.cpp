@@ -47,7 +47,7 @@ bool search_pass(Console& console, SearchState& state, const FileName& entry, Wo
         console.write("\n\n");
         position = index::scan_index(state.scan, state.signature_map, index, signature.first,
                                      signature.byte);
-        Hit hit{listed, record_name, &text, position, signature.byte};
+        Hit hit{listed, record_name, &text, position, signature};
         if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
             Decision::abort) {
             return true;
@@ -75,13 +75,13 @@ namespace {
 
 // The next cross signature of the cross index: skips sentence markers; false at the end
 // marker or where the index ends, inside a record too.
-bool next_cross_signature(File& cross, unsigned char& first, unsigned char& sig) {
+bool next_cross_signature(File& cross, unsigned char& first, unsigned char& byte) {
     index::IndexRecord record;
     while (index::read_index_record(cross, record)) {
         if (record.kind == index::IndexRecord::Kind::end) return false;
         if (record.kind == index::IndexRecord::Kind::marker) continue;
         first = record.first;
-        sig = record.sig;
+        byte = record.byte;
         return true;
     }
     return false;
@@ -94,15 +94,15 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
     File index = open_sentence_index(console, text, listed, state.names);
     cross.seek(0);
     unsigned char first = 0;
-    unsigned char sig = 0;
-    while (next_cross_signature(cross, first, sig)) {
+    unsigned char byte = 0;
+    while (next_cross_signature(cross, first, byte)) {
         console.write("*");
         std::int32_t position = 0;
         index.seek(0);
         while (position >= 0) {
             console.write("\n\n");
-            position = index::scan_index(state.scan, state.signature_map, index, first, sig);
-            Hit hit{listed, listed, &text, position, sig};
+            position = index::scan_index(state.scan, state.signature_map, index, first, byte);
+            Hit hit{listed, listed, &text, position, {first, byte}};
             if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
                 Decision::abort) {
                 return true;

@@ -76,11 +76,11 @@ Expected expected_review(const Hit& hit, const SentenceBuffer& sentence, bool ma
         std::snprintf(line, sizeof line, " at position %lx\n", static_cast<unsigned long>(hit.position));
         e.console += "\nin file " + std::string(hit.listed_name) + line;
         std::snprintf(line, sizeof line, " %.*s %lx %x \n", static_cast<int>(hit.record_name.size()),
-                      hit.record_name.data(), static_cast<unsigned long>(hit.position), hit.signature);
+                      hit.record_name.data(), static_cast<unsigned long>(hit.position), hit.pair.byte);
         e.note = stored(line);
     }
     WordMarks marks;
-    mark_words(sentence.view(), sentence.ends_at_period, {hit.first, hit.signature}, marks);
+    mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
     e.console += std::string(screen::white) + wrapped(sentence.view(), "\n", marks_words ? &marks : nullptr) +
                  std::string(screen::magenta);
     if (key != 0) e.console += kPrompt + key;
@@ -151,8 +151,7 @@ TEST_F(HitLines, EverySentenceLengthAndBreakAsTheRulesWriteThem) {
         std::string name(1 + rng() % FileName::kCapacity, 'N');
         for (char& c : name) c = "ABCXYZ019._-"[rng() % 12];
         Hit hit{name, rng() % 2 ? std::string_view(name) : std::string_view("LOOK.LAS"), nullptr, position,
-                queen.byte};
-        hit.first = queen.first;
+                queen};
         hit.lead = kLeads[rng() % 3];
         const char key = kKeys[rng() % 4];
         review_and_compare(text, hit, key == 0 ? ReviewMode::automatic : ReviewMode::manual, key, rng() % 2 == 1);
@@ -175,8 +174,7 @@ TEST_F(HitLines, BreaksAtTheColumnsOfTheRule) {
     for (const std::string& text : cases) {
         for (bool marks_words : {false, true}) {
             SCOPED_TRACE(text.substr(0, 20));
-            Hit hit{"A.TXT", "A.TXT", nullptr, 0, queen.byte};
-            hit.first = queen.first;
+            Hit hit{"A.TXT", "A.TXT", nullptr, 0, queen};
             review_and_compare(text, hit, ReviewMode::automatic, 0, marks_words);
         }
     }
@@ -217,8 +215,7 @@ TEST_F(HitLines, PiecesLongerThanTheGatheringGoOutWholeAndInOrder) {
     for (const auto& [listed, before] : {std::pair<std::string_view, std::string_view>{name, "\n\n"},
                                          std::pair<std::string_view, std::string_view>{"A.TXT", lead},
                                          std::pair<std::string_view, std::string_view>{name, lead}}) {
-        Hit hit{listed, "A.TXT", nullptr, 0, queen.byte};
-        hit.first = queen.first;
+        Hit hit{listed, "A.TXT", nullptr, 0, queen};
         hit.lead = before;
         review_and_compare(text, hit, ReviewMode::manual, 'y', true);
     }

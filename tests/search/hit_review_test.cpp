@@ -85,7 +85,7 @@ protected:
         EXPECT_TRUE(text.open("NOTES.TXT", FileMode::read, FileKind::text));
         EXPECT_TRUE(note.open("note", FileMode::append, FileKind::text));
         EXPECT_TRUE(result.open("result", FileMode::append, FileKind::text));
-        Hit hit{"NOTES.TXT", "RECORD.TXT", &text, position, 0xa3};
+        Hit hit{"NOTES.TXT", "RECORD.TXT", &text, position, {0x44, 0xa3}};   // DOG's pair
         Decision d = hit_review(console, hit, mode, known_, sentence_, note, result);
         note.close();
         result.close();
