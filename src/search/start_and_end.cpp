@@ -30,6 +30,8 @@ using terminal::print;
 
 namespace {
 
+constexpr std::size_t kResultWriteBackStep = std::size_t{1} << 20;
+
 // Where a rename is a link and an unlink, a search killed between the two left its file under
 // both names: LOOK.AT also as LOOK.LAS, or the temporary result file also as LOOK.AT. Every
 // later append would change both. The rotation is finished as the killed search would have
@@ -63,6 +65,9 @@ SearchStreams begin_word_search(Console& console, SearchState& state) {
     // file is continued.
     SearchStreams streams;
     streams.result = open_result_stream(console, names.temporary_result.view());
+    // The result text is put on the disk before it becomes LOOK.AT: its writeback starts as it
+    // is written, so that the sync at the end has little left to wait for.
+    streams.result.write_back_every(kResultWriteBackStep);
     streams.note = open_note_stream(console, names.note_file.view());
     return streams;
 }
