@@ -12,11 +12,10 @@
 
 namespace mirdan::associations {
 
-using files::FileImage;
-
 using base::FileName;
 using files::AtomicFile;
 using files::File;
+using files::FileImage;
 using files::FileKind;
 using files::FileMode;
 using terminal::AnswerKind;

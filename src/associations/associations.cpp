@@ -8,9 +8,9 @@
 
 namespace mirdan::associations {
 
+using terminal::Console;
 using terminal::PromptLeft;
 
-using terminal::Console;
 namespace screen = terminal::screen;
 
 namespace {

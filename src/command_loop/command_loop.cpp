@@ -20,12 +20,12 @@
 
 namespace mirdan::command_loop {
 
-using terminal::PromptLeft;
-
 using base::FileName;
 using terminal::Console;
+using terminal::PromptLeft;
 using terminal::pause_after_failure;
 using terminal::print;
+
 namespace screen = terminal::screen;
 
 namespace {

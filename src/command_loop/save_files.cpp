@@ -17,21 +17,20 @@
 
 namespace mirdan::command_loop {
 
-using files::AtomicFile;
-using files::file_behind;
-using files::names_one_file;
-using terminal::PromptLeft;
-
 using base::ExitStatus;
 using base::FileName;
 using base::ProgramExit;
 using base::first_word;
+using files::AtomicFile;
 using files::File;
 using files::FileKind;
 using files::FileMode;
+using files::file_behind;
+using files::names_one_file;
 using terminal::AnswerKind;
 using terminal::Console;
 using terminal::LineEnd;
+using terminal::PromptLeft;
 using terminal::print;
 using terminal::report_unable_to_open;
 

@@ -10,16 +10,15 @@
 
 namespace mirdan::index {
 
-using files::FolderListing;
-using files::folder_of;
-
 using base::format;
 using base::same_in_any_case;
 using base::shown_name;
 using files::File;
 using files::FileKind;
 using files::FileMode;
+using files::FolderListing;
 using files::directory_names;
+using files::folder_of;
 
 namespace {
 

@@ -13,17 +13,16 @@
 
 namespace mirdan::os_services {
 
-using files::find_file;
-using terminal::PromptLeft;
-
 using base::FileName;
 using files::File;
 using files::FileKind;
 using files::FileMode;
+using files::find_file;
 using files::is_special_file;
 using files::remove_file;
 using terminal::AnswerKind;
 using terminal::Console;
+using terminal::PromptLeft;
 using terminal::print;
 
 namespace {

@@ -11,9 +11,8 @@
 
 namespace mirdan::review {
 
-using base::LineBuilder;
-
 using base::FileName;
+using base::LineBuilder;
 using base::is_white_space;
 using files::File;
 

@@ -16,18 +16,16 @@
 
 namespace mirdan::search {
 
-using base::same_in_any_case;
-using files::LastLine;
-using files::ends_in_line_end;
-using files::mend_last_line;
-
 using base::ExitStatus;
 using base::ProgramExit;
+using base::same_in_any_case;
 using files::AtomicFile;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-
+using files::LastLine;
+using files::ends_in_line_end;
+using files::mend_last_line;
 using terminal::Console;
 using terminal::LineEnd;
 using terminal::print;

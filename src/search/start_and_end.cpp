@@ -11,17 +11,16 @@
 
 namespace mirdan::search {
 
-using base::format_to;
-using files::names_one_file;
-
 using base::ExitStatus;
 using base::FileName;
 using base::ProgramExit;
 using base::first_word;
+using base::format_to;
 using files::File;
 using files::FileKind;
 using files::FileMode;
 using files::ends_in_line_end;
+using files::names_one_file;
 using files::remove_file;
 using files::rename_file;
 using terminal::AnswerKind;

@@ -22,12 +22,11 @@
 
 namespace mirdan::command_loop {
 
+using base::EndOfInput;
+using base::ProgramExit;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-
-using base::EndOfInput;
-using base::ProgramExit;
 using system::note_ending_signals;
 
 namespace {
