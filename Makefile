@@ -94,7 +94,7 @@ fuzz:
 # Benchmarks in their own Release build: the micro-benchmarks of the hot loops (Google Benchmark,
 # Debian libbenchmark-dev), then the whole-process comparisons with cat, wc, grep and ripgrep
 # (Debian ripgrep; without it the bench says so and leaves its columns out) on two corpora, the
-# project's own and an English-like one (bench/run_bench.py, about five minutes on 15 idle
+# project's own and an English-like one (bench/run_bench.py, about three minutes on 15 idle
 # cores; the corpora, about 550 MB each, are generated once into build-bench/bench-work, in a
 # minute or two). BENCH_RUNS runs of each side; the tables go to build-bench/bench-work/results.md.
 # BENCH_CORPUS=today or BENCH_CORPUS=english runs one corpus only. BENCH_SHRINK=16 divides every
