@@ -84,6 +84,7 @@ std::optional<int> answer_command_line(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     mirdan::system::open_missing_standard_descriptors();
+    mirdan::system::keep_large_blocks_apart();
     if (std::optional<int> answered = answer_command_line(argc, argv)) return *answered;
 
     mirdan::system::FolderLock folder;

@@ -2,6 +2,7 @@
 #include "system/start_up.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,12 @@
 #include <cerrno>
 
 namespace mirdan::system {
+
+void keep_large_blocks_apart() {
+#if defined(M_MMAP_THRESHOLD)
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 void open_missing_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {

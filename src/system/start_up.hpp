@@ -10,6 +10,11 @@ namespace mirdan::system {
 // program opens later takes the place of standard input, output or error.
 void open_missing_standard_descriptors();
 
+// Blocks of 256 KiB and more are mapped on their own and given back to the system when freed.
+// The C library would otherwise raise that bound each time such a block is freed, take the
+// next ones from its heap and keep them there, so that memory grew with every text searched.
+void keep_large_blocks_apart();
+
 // The lock file of a folder that cannot be opened for its own lock (one that cannot be read):
 // made in the folder when needed and removed when the lock ends.
 inline constexpr const char* kFolderLockFileName = ".mirdan.lock";
