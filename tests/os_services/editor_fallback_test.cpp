@@ -8,6 +8,7 @@
 #include "os_services/text_file_menu.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "text_file_menu_screen.hpp"
 
 namespace mirdan::os_services {
 namespace {
@@ -17,14 +18,6 @@ using testing::read_file;
 using testing::ScopedVariable;
 using testing::ScriptedConsole;
 using testing::write_file;
-
-constexpr const char* kMenu =
-    "\n"
-    "  1-CREATE a new text file\n"
-    "  2-EDIT an existing text file\n"
-    "  3-DELETE a text file\n"
-    "  4-DIRECTORY display\n"
-    "  R-RETURN to MIRDAN\n";
 
 class EditorFallbackTest : public testing::TempDirTest {
 protected:

@@ -12,6 +12,7 @@
 #include "base/program_exit.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
+#include "text_file_menu_screen.hpp"
 
 namespace mirdan::os_services {
 
@@ -24,14 +25,6 @@ using testing::read_file;
 using testing::ScopedVariable;
 using testing::ScriptedConsole;
 using testing::write_file;
-
-constexpr const char* kMenu =
-    "\n"
-    "  1-CREATE a new text file\n"
-    "  2-EDIT an existing text file\n"
-    "  3-DELETE a text file\n"
-    "  4-DIRECTORY display\n"
-    "  R-RETURN to MIRDAN\n";
 
 class TextFileMenuTest : public testing::TempDirTest {
 protected:

@@ -23,8 +23,6 @@ using testing::read_file;
 using testing::write_file;
 
 const std::string kAsk = "\nenter crossfile name\n";
-// Sentences at 0, 12 (0xc) and 23 (0x17).
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 
 class CrossSearch : public SearchTest {
 protected:

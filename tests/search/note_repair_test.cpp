@@ -18,8 +18,6 @@ using testing::read_file;
 using testing::ScriptedConsole;
 using testing::write_file;
 
-// Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kCatRecords = " A.TXT 0 83 \r\n A.TXT 17 83 \r\n";
 
 class NoteRepair : public SearchTest {

@@ -176,8 +176,6 @@ std::string corpus_text(std::mt19937& rng, std::size_t size, bool crlf) {
 // Common to rare, as the benchmark's words are.
 const unsigned kCorpusRanks[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 1000};
 
-// Sentences at 0, 12 (0xc) and 23 (0x17); the last begins with the line end.
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 
 TEST_F(OneWalkSearch, CorpusShapeAutomaticThenCrossOfTheResults) {
     auto prepare = [](SearchState& state) {

@@ -22,9 +22,6 @@ using testing::read_file;
 using testing::ScriptedConsole;
 using testing::write_file;
 
-// Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
-const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kCatScreen =
     pass("A.TXT", "cat") + kWordScan + shown("A.TXT", 0, "The cat sat.") + kWordScan +
     shown("A.TXT", 0x17, " The cat ate fish.") + kWordScan + kEndShown;

@@ -27,8 +27,6 @@ using testing::read_file;
 using testing::ScriptedConsole;
 using testing::write_file;
 
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
-const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kDogResult = " A dog ran.\r\n\r\n";
 
 class RotationKill : public SearchTest {

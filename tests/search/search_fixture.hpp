@@ -31,6 +31,11 @@ protected:
     }();
 };
 
+// Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
+inline const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
+// The result text of an automatic search of kTextA for cat.
+inline const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
+
 inline const std::string kPrompt =
     "\n\nrespond Y to include or S to skip A to abort L enter TAVROKE\n";
 // The signature step and the scan each write two line feeds per scan call of a word search.

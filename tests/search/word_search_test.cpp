@@ -21,8 +21,6 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-// Sentences at 0, 12 (0xc) and 23 (0x17); the last begins with the line end.
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kIndexA = bytes(
     "00 00000000 4383 5383  00 0c000000 44a3 5213  00 17000000 4383 41a3 46a4"
     "00 2a000000  00 ffffffff");

@@ -24,8 +24,6 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-// Sentences at 0, 12 (0xc) and 23 (0x17).
-const std::string kTextA = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 
 struct FaultCase {
     const char* name;
