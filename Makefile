@@ -107,7 +107,7 @@ BENCH_SHRINK ?= 1
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-bench -j $(JOBS) --target mirdan micro_benchmarks measure
+	cmake --build build-bench -j $(JOBS) --target mirdan micro_benchmarks measure write_floor
 	python3 -B bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
 	    --work build-bench/bench-work --runs $(BENCH_RUNS) --shrink $(BENCH_SHRINK) \
 	    --micro build-bench/bench/micro_benchmarks $(foreach c,$(BENCH_CORPUS),--corpus $(c)) \

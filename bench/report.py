@@ -72,6 +72,8 @@ def describe(work):
         parts.append("%s lines counted" % count(work["lines"]))
     if "words" in work:
         parts.append("%s words counted" % count(work["words"]))
+    if "written" in work:
+        parts.append("%s B written" % count(work["written"]))
     if "bytes" in work and "lines" not in work:
         parts.append("%s B copied" % count(work["bytes"]))
     return "; ".join(parts)

@@ -41,6 +41,8 @@ PEER_ENV = dict(os.environ, LC_ALL="C")
 PEER_ENV.pop("RIPGREP_CONFIG_PATH", None)   # ripgrep with its defaults, whatever the user set
 CORES = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
 MEASURE = None   # the measure helper, built beside MIRDAN
+WRITE_FLOOR = None   # the floor helper, built beside it
+FLOOR_LABEL = "its bytes alone"
 RG = None        # ripgrep, when it is installed
 
 
@@ -245,6 +247,33 @@ def cat_side(d, names):
                 lambda: {"bytes": total})
 
 
+def floor_side(d, mirdan_side, written, reads=()):
+    """What MIRDAN's run wrote, written again and nothing else: written(work) gives the files
+    (name, size, synced) from MIRDAN's work, read at each run, after MIRDAN's warm-up run."""
+    def run():
+        argv = [WRITE_FLOOR]
+        for name in reads:
+            argv += ["--read", name]
+        for name, size, synced in written(mirdan_side.done):
+            argv += (["--sync"] if synced else []) + [name, str(size)]
+        return timed(argv, d)
+
+    def prepare():
+        remove(d, ["floor-%d" % i for i in range(3)])
+
+    def work():
+        return {"written": sum(size for _, size, _ in written(mirdan_side.done))}
+
+    return Side(FLOOR_LABEL, run, prepare, work)
+
+
+def search_output(work):
+    """A search's writes: its console, its result text (synced before it is renamed into
+    place) and its note file."""
+    return [("floor-0", work["console_bytes"], False), ("floor-1", work["result_bytes"], True),
+            ("floor-2", work["note_bytes"], False)]
+
+
 def rg_threads():
     return sorted({1, CORES})
 
@@ -267,8 +296,10 @@ def with_before(sides, before, make):
 
 def bench_index_build(mirdan, work, corpus, runs, before=None):
     d = workspace(work, corpus, "index-build", [BIG_NAME])
-    sides = with_before([mirdan_build_side("MIRDAN", mirdan, d, [BIG_NAME]),
-                         cat_side(d, [BIG_NAME]), wc_side(d, [BIG_NAME])], before,
+    mirdan_side = mirdan_build_side("MIRDAN", mirdan, d, [BIG_NAME])
+    index_output = lambda work: [("floor-0", work["index_bytes"], True)]   # noqa: E731
+    sides = with_before([mirdan_side, cat_side(d, [BIG_NAME]), wc_side(d, [BIG_NAME]),
+                         floor_side(d, mirdan_side, index_output, [BIG_NAME])], before,
                         lambda b: mirdan_build_side("before", b, d, [BIG_NAME]))
     interleave(sides, runs)
     return row("H on one %s text" % size_label(corpus.big_size), "index", sides, "cat",
@@ -305,8 +336,9 @@ def bench_search(mirdan, work, corpus, runs, cold, before=None, large=False):
     script = search_script(corpus.words, names)
     if not cold:   # warm: every index in place before the first measured run
         timed([mirdan], d, rebuild_script(names))
-    sides = with_before([mirdan_search_side("MIRDAN", mirdan, d, script, cold)]
-                        + search_peers(d, corpus.words, names), before,
+    mirdan_side = mirdan_search_side("MIRDAN", mirdan, d, script, cold)
+    sides = with_before([mirdan_side] + search_peers(d, corpus.words, names)
+                        + [floor_side(d, mirdan_side, search_output)], before,
                         lambda b: mirdan_search_side("before", b, d, script, cold))
     interleave(sides, runs)
     goals = [("grep -i -w -c", 0.45 if cold else 0.2, False)]
@@ -380,8 +412,9 @@ def main():
     ap.add_argument("--corpus-only", action="store_true", help="generate the corpora and stop")
     a = ap.parse_args()
     started = time.monotonic()
-    global MEASURE, RG
+    global MEASURE, WRITE_FLOOR, RG
     MEASURE = os.path.abspath(a.measure)
+    WRITE_FLOOR = os.path.join(os.path.dirname(MEASURE), "write_floor")
     RG = os.path.abspath(a.rg) if a.rg and os.access(a.rg, os.X_OK) else None
     mirdan = os.path.abspath(a.mirdan)
     work = os.path.abspath(a.work)

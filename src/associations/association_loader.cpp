@@ -65,7 +65,7 @@ File open_or_build_index(Console& console, std::string_view text_name) {
 
 void read_index_into_map(File& index, index::SignatureMap& map) {
     {
-        FileImage image = FileImage::of(index);
+        FileImage image = FileImage::of(index, files::Reading::whole);
         index::ImageRecords records(image.bytes());
         index::ImageRecord record;
         // A first byte with no row in the map is passed over.

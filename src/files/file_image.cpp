@@ -129,7 +129,7 @@ std::size_t size_now(int fd) {
 
 }  // namespace
 
-FileImage FileImage::of(const File& file) {
+FileImage FileImage::of(const File& file, Reading reading) {
     std::size_t size = size_now(file.fd_);
     if (size == 0) return FileImage();
     void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
@@ -138,8 +138,13 @@ FileImage FileImage::of(const File& file) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    // Read ahead only what an index can point into: sentences start below 16 MiB.
-    ::madvise(at, std::min<std::size_t>(size, kReadAhead), MADV_WILLNEED);
+    // Read ahead only what an index can point into: sentences start below 16 MiB. Mapping those
+    // pages in one call costs a fraction of taking them one fault at a time; a kernel without
+    // the call, or a file cut short meanwhile, has them read ahead instead.
+    const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);
+    if (reading == Reading::in_steps || ::madvise(at, ahead, MADV_POPULATE_READ) != 0) {
+        ::madvise(at, ahead, MADV_WILLNEED);
+    }
     FileImage image;
     image.faults_when_taken_ = faults();
     image.data_ = static_cast<const unsigned char*>(at);

@@ -13,6 +13,11 @@
 
 namespace mirdan::files {
 
+// How a reader goes through an image: the whole of it at once (a search walking an index or
+// reading sentences all over a text), or from start to end in steps, giving each step's pages
+// back (the index writer).
+enum class Reading { whole, in_steps };
+
 class FileImage {
 public:
     FileImage() = default;
@@ -23,8 +28,11 @@ public:
     FileImage& operator=(const FileImage&) = delete;
 
     // The bytes of the open file, from offset 0 to its size now, mapped (copied where it
-    // cannot be mapped). Reading from the image leaves the file's own position alone.
-    static FileImage of(const File& file);
+    // cannot be mapped). Reading from the image leaves the file's own position alone. For
+    // Reading::whole the pages an index can point into are mapped before the image is handed
+    // out, so that its reads take no page faults; for Reading::in_steps they are only read
+    // ahead, and mapped as they are read.
+    static FileImage of(const File& file, Reading reading);
     // The same bytes copied into memory: the image never changes once taken.
     static FileImage copy_of(const File& file);
     // How many reads of a mapping have met a file cut short beneath it, in the whole run.

@@ -363,7 +363,7 @@ void write_pass(std::span<const unsigned char> all, FileImage& image, File& text
 // program truncating it) has given zeros for the bytes it lost: the index is then written
 // afresh from a copy of what the text holds now.
 void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
-    FileImage image = FileImage::of(text);
+    FileImage image = FileImage::of(text, files::Reading::in_steps);
     write_pass(image.bytes(), image, text, index, build, kind);
     if (image.intact()) return;
     image = FileImage();

@@ -101,7 +101,7 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
     File cross = open_cross_index(console, state);
 
     {
-        FileImage cross_image = FileImage::of(cross);
+        FileImage cross_image = FileImage::of(cross, files::Reading::whole);
         HitPrinter printer(console, state, streams.note, streams.result);
         index::IndexWalk walk;
         for (int f = 0; f < state.file_count; ++f) {

@@ -14,12 +14,12 @@ ListedFile::ListedFile(Console& console, const SearchState& state, std::string_v
                        ExitStatus unopened, const File& result, const File& note)
     : listed_(listed), text_(open_listed_file(console, listed, unopened)),
       index_(open_sentence_index(console, text_, listed, state.names)),
-      index_image_(FileImage::of(index_)),
+      index_image_(FileImage::of(index_, files::Reading::whole)),
       text_from_image_(!text_.same_file(result) && !text_.same_file(note)) {}
 
 std::span<const unsigned char> ListedFile::text_bytes() {
     if (!text_taken_ && text_from_image_) {
-        text_image_ = FileImage::of(text_);
+        text_image_ = FileImage::of(text_, files::Reading::whole);
         text_bytes_ = text_image_.bytes();
     }
     text_taken_ = true;
