@@ -49,16 +49,26 @@ void for_each_line(std::string_view bytes, Line line) {
 
 // The lines of a sentence of the sentence buffer. A broken first line holds 67 bytes or more
 // and every later broken one 66, so 501 bytes break at most 7 times.
+// They are kept as the places where they end, which a hit leaves unset past its own lines: a
+// table of views would be cleared for every hit, at a cost that shows.
 struct SentenceLines {
     static constexpr std::size_t kMost = 8;
-    std::array<std::string_view, kMost> lines;
+    std::string_view sentence;
+    std::array<std::uint16_t, kMost> ends;   // line i ends where line i + 1 starts
     std::size_t count = 0;   // all but the last are followed by a line feed
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t start = i == 0 ? 0 : ends[i - 1];
+        return sentence.substr(start, ends[i] - start);
+    }
 };
 static_assert(67 + (SentenceLines::kMost - 1) * 66 > SentenceBuffer::kLimit + 1);
 
 void break_lines(std::string_view sentence, SentenceLines& out) {
+    out.sentence = sentence;
     out.count = 0;
-    for_each_line(sentence, [&](std::string_view run, bool) { out.lines[out.count++] = run; });
+    for_each_line(sentence, [&](std::string_view run, bool) {
+        out.ends[out.count++] = static_cast<std::uint16_t>(run.data() + run.size() - sentence.data());
+    });
 }
 
 // The console bytes of one hit, gathered in one buffer and written in one piece. Bytes that
@@ -151,8 +161,9 @@ void add_marked(ConsolePiece& piece, std::string_view sentence, std::string_view
 std::string_view result_entry(const SentenceLines& lines, std::span<char> out) {
     char* at = out.data();
     for (std::size_t i = 0; i < lines.count; ++i) {
-        std::memcpy(at, lines.lines[i].data(), lines.lines[i].size());
-        at += lines.lines[i].size();
+        const std::string_view line = lines[i];
+        std::memcpy(at, line.data(), line.size());
+        at += line.size();
         std::memcpy(at, "\r\n", 2);
         at += 2;
     }
@@ -239,12 +250,12 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
         mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
         std::size_t next = 0;
         for (std::size_t i = 0; i < lines.count; ++i) {
-            add_marked(piece, sentence.view(), lines.lines[i], marks, next);
+            add_marked(piece, sentence.view(), lines[i], marks, next);
             if (i + 1 < lines.count) piece.add("\n");
         }
     } else {
         for (std::size_t i = 0; i < lines.count; ++i) {
-            piece.add(lines.lines[i]);
+            piece.add(lines[i]);
             if (i + 1 < lines.count) piece.add("\n");
         }
     }
