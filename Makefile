@@ -93,7 +93,8 @@ fuzz:
 
 # Benchmarks in their own Release build: the micro-benchmarks of the hot loops (Google Benchmark,
 # Debian libbenchmark-dev), then the whole-process comparisons with cat, wc, grep and ripgrep
-# (Debian ripgrep; without it the bench says so and leaves its columns out) on two corpora, the
+# (Debian ripgrep; without it the bench says so and leaves its columns out), and with a program
+# that only writes the bytes MIRDAN wrote (bench/write_floor, its floor), on two corpora, the
 # project's own and an English-like one (bench/run_bench.py, about three minutes on 15 idle
 # cores; the corpora, about 550 MB each, are generated once into build-bench/bench-work, in a
 # minute or two). BENCH_RUNS runs of each side; the tables go to build-bench/bench-work/results.md.
