@@ -53,10 +53,12 @@ public:
     [[gnu::always_inline]] void prefetch_text(std::size_t sentence, std::span<const unsigned char> text) const {
         if (sentence == 0 || sentence >= offsets_.size()) return;
         auto offset = static_cast<std::uint32_t>(offsets_[sentence]);
+        // An offset past the text (a damaged index, an empty text) points at nothing to ask for.
+        if (offset >= text.size()) return;
         // A sentence of the common length spans three cache lines.
         const unsigned char* at = text.data() + offset;
-        const std::size_t left = offset < text.size() ? text.size() - offset : 0;
-        if (left > 0) __builtin_prefetch(at);
+        const std::size_t left = text.size() - offset;
+        __builtin_prefetch(at);
         if (left > 64) __builtin_prefetch(at + 64);
         if (left > 128) __builtin_prefetch(at + 128);
     }

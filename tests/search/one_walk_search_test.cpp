@@ -231,23 +231,26 @@ std::vector<IndexCase> damaged_indexes() {
 }
 
 TEST_F(OneWalkSearch, DamagedIndexes) {
-    for (const IndexCase& c : damaged_indexes()) {
-        SCOPED_TRACE(c.name);
-        auto prepare = [&](SearchState& state) {
-            write_file("A.TXT", kTextA);
-            write_file("B.TXT", "The cat sat. A cat sang. Cats.\rcat. Dog cat\x1a cat.");
-            write_file("B.HSH", c.index);
-            // Stamped as a build of B.TXT is, so that the damaged index is the one searched.
-            std::filesystem::last_write_time("B.HSH", std::filesystem::last_write_time("B.TXT"));
-            for (const char* f : {"A.TXT", "B.TXT"}) {
-                state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
-            }
-            for (const char* w : {"cat", "dog", "sat"}) {
-                state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
-            }
-            state.review_mode = ReviewMode::automatic;
-        };
-        expect_same(prepare, {{false, ""}, {true, "B.TXT\n"}, {true, "", true}});
+    // Over a text the indexes may fit, and over an empty one, whose image holds no bytes at all.
+    for (const char* text : {"The cat sat. A cat sang. Cats.\rcat. Dog cat\x1a cat.", ""}) {
+        for (const IndexCase& c : damaged_indexes()) {
+            SCOPED_TRACE(std::string(c.name) + (*text ? "" : ", empty text"));
+            auto prepare = [&](SearchState& state) {
+                write_file("A.TXT", kTextA);
+                write_file("B.TXT", text);
+                write_file("B.HSH", c.index);
+                // Stamped as a build of B.TXT is, so that the damaged index is the one searched.
+                std::filesystem::last_write_time("B.HSH", std::filesystem::last_write_time("B.TXT"));
+                for (const char* f : {"A.TXT", "B.TXT"}) {
+                    state.files[static_cast<std::size_t>(state.file_count++)].assign(f);
+                }
+                for (const char* w : {"cat", "dog", "sat"}) {
+                    state.words[static_cast<std::size_t>(state.word_count++)].assign(w);
+                }
+                state.review_mode = ReviewMode::automatic;
+            };
+            expect_same(prepare, {{false, ""}, {true, "B.TXT\n"}, {true, "", true}});
+        }
     }
 }
 
