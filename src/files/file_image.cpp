@@ -31,6 +31,9 @@ GuardedRegion g_guarded[kGuardedRegions];
 std::atomic<std::uint64_t> g_faults{0};
 std::uintptr_t g_page_size = 0;
 constexpr std::size_t kReadAhead = 17 * 1024 * 1024;
+// The largest image read whole whose pages are all mapped at once: a search with few hits in a
+// larger text would keep all of it in memory for the few pages it reads.
+constexpr std::size_t kMappedAtOnce = 4 * 1024 * 1024;
 
 void on_bus_error(int sig, siginfo_t* info, void*) {
     auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -138,11 +141,12 @@ FileImage FileImage::of(const File& file, Reading reading) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    // Read ahead only what an index can point into: sentences start below 16 MiB. Mapping those
-    // pages in one call costs a fraction of taking them one fault at a time; a kernel without
-    // the call, or a file cut short meanwhile, has them read ahead instead.
+    // Read ahead only what an index can point into: sentences start below 16 MiB. Mapping a
+    // small image's pages in one call costs a fraction of taking them one fault at a time; a
+    // kernel without the call, or a file cut short meanwhile, has them read ahead instead.
     const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);
-    if (reading == Reading::in_steps || ::madvise(at, ahead, MADV_POPULATE_READ) != 0) {
+    if (reading == Reading::in_steps || size > kMappedAtOnce ||
+        ::madvise(at, ahead, MADV_POPULATE_READ) != 0) {
         ::madvise(at, ahead, MADV_WILLNEED);
     }
     FileImage image;

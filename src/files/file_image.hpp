@@ -29,9 +29,9 @@ public:
 
     // The bytes of the open file, from offset 0 to its size now, mapped (copied where it
     // cannot be mapped). Reading from the image leaves the file's own position alone. For
-    // Reading::whole the pages an index can point into are mapped before the image is handed
-    // out, so that its reads take no page faults; for Reading::in_steps they are only read
-    // ahead, and mapped as they are read.
+    // Reading::whole the pages of an image of up to 4 MiB are mapped before it is handed out,
+    // so that its reads take no page faults; those of a larger one, and for Reading::in_steps,
+    // are only read ahead, and mapped as they are read.
     static FileImage of(const File& file, Reading reading);
     // The same bytes copied into memory: the image never changes once taken.
     static FileImage copy_of(const File& file);
