@@ -138,6 +138,8 @@ def table(results, before):
         one, thirty = large[0]["rss_one_text_kib"], large[0]["sides"][0]["rss_kib"]
         cells.append("warm search over 30 large texts %.1f MiB, over the first alone %.1f MiB"
                      % (thirty / 1024, one / 1024))
+        if "rss_rare_word_kib" in large[0]:
+            cells[-1] += ", for its rarest word alone %.1f MiB" % (large[0]["rss_rare_word_kib"] / 1024)
         goal += "; flat in the number of texts (at most 1 MiB more over 30): %s" % (
             "met" if thirty <= one + FLAT_SLACK_KIB else "MISSED")
     else:

@@ -355,6 +355,12 @@ def bench_search(mirdan, work, corpus, runs, cold, before=None, large=False):
         for _ in range(2):
             one.runs.append(one.once())
         r["rss_one_text_kib"] = one.rss_kib()
+        # And for its rarest word alone: a search with few hits keeps little of a large text.
+        rare = mirdan_search_side("MIRDAN", mirdan, d, search_script(corpus.words[-1:], names[:1]),
+                                  False)
+        for _ in range(2):
+            rare.runs.append(rare.once())
+        r["rss_rare_word_kib"] = rare.rss_kib()
     return r
 
 
