@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_text.hpp"
+
 namespace mirdan::base {
 
 // The length of the control at name[i]: 1 for a control byte (below 0x20, DEL), 2 for the
@@ -17,29 +19,9 @@ inline std::size_t control_length(std::string_view name, std::size_t i) {
     return c == 0xC2 && next >= 0x80 && next < 0xA0 ? 2 : 0;
 }
 
-// Control bytes in caret form (ESC as ^[, DEL as ^?), and a C1 control as M-^ and its letter;
-// every other byte as is.
-inline std::string shown_name(std::string_view name) {
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        switch (control_length(name, i)) {
-        case 1:
-            shown += '^';
-            shown += static_cast<char>(c ^ 0x40);
-            break;
-        case 2:
-            shown += "M-^";
-            shown += static_cast<char>((static_cast<unsigned char>(name[i + 1]) - 0x80) ^ 0x40);
-            ++i;
-            break;
-        default:
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
-}
+// A name as a message shows it wherever it goes: its controls escaped (ESC as ^[, DEL as ^?,
+// a C1 control as M-^ and its letter), every other byte as is.
+inline std::string shown_name(std::string_view name) { return shown_text(name, Charset::controls_only); }
 
 // Where the first control of name begins (the first byte shown_name() changes), or npos.
 inline std::size_t first_control(std::string_view name) {

@@ -17,6 +17,7 @@
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_loop {
 
@@ -46,7 +47,7 @@ template <typename Entries>
 void draw_list(Console& console, const Entries& entries, int count) {
     for (int i = 0; i < count; ++i) {
         if (i % 3 == 0) console.write("\n");
-        print(console, "%22s", entries[static_cast<std::size_t>(i)].c_str());
+        console.write(terminal::shown_right_aligned(console, entries[static_cast<std::size_t>(i)].view(), 22));
     }
     console.write("\n\n");
 }
@@ -180,7 +181,7 @@ void draw_value(Console& console, std::string_view label, std::string_view value
     console.write(screen::magenta);
     console.write(label);
     console.write(screen::white);
-    console.write(value);
+    console.write(terminal::shown_on(console, value));
     console.write(end);
 }
 

@@ -6,6 +6,7 @@
 #include "index/index_name.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_loop {
 
@@ -18,9 +19,40 @@ using terminal::Console;
 using terminal::pause_after_failure;
 using terminal::print;
 
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Only the letters A to Z form the words of an index: a word typed with any other character
+// is looked for as written and finds nothing, though its first run of letters would find the
+// word as the index holds it. A terminal is told so under the prompt; the word is added.
+void say_when_word_cannot_match(Console& console, std::string_view word) {
+    if (console.text_screen() == nullptr) return;
+    std::size_t letters = 0;
+    while (letters < word.size() && is_ascii_letter(word[letters])) ++letters;
+    if (letters == word.size()) return;
+    std::size_t start = letters;   // a word that begins with other characters: its first letters
+    if (start == 0) {
+        while (start < word.size() && !is_ascii_letter(word[start])) ++start;
+        letters = start;
+        while (letters < word.size() && is_ascii_letter(word[letters])) ++letters;
+    } else {
+        start = 0;
+    }
+    std::string line = "only the letters A to Z form words: ";
+    line.append(word).append(" is looked for as written and finds nothing");
+    if (letters > start) line.append("; ").append(word.substr(start, letters - start)).append(" finds ").append(word);
+    line += '\n';
+    terminal::write_text(console, line);
+    for (int i = 0; i < 3; ++i) console.pause();
+}
+
+}  // namespace
+
 void word_entry(Console& console, search::WordEntry& entry) {
     console.write("\nenter word to add\n");
     entry.assign(console.read_token(search::WordEntry::kCapacity, AnswerKind::word));
+    say_when_word_cannot_match(console, entry.view());
 }
 
 int file_entry(Console& console, FileName& entry) {

@@ -10,6 +10,7 @@
 #include "review/word_groups.hpp"
 #include "terminal/print.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::review {
 
@@ -35,7 +36,8 @@ struct Reference {
 };
 
 void show_reference(Console& console, const Reference& ref) {
-    print(console, "%.*s at %lx\n", static_cast<int>(ref.name.size()), ref.name.data(),
+    const std::string name = terminal::shown_on(console, ref.name);
+    print(console, "%s at %lx\n", name.c_str(),
           static_cast<unsigned long>(static_cast<std::uint32_t>(ref.position)));
     console.write(screen::white);
     display_sentence(console, ref.text, ref.position, ref.buffer);
@@ -88,7 +90,7 @@ void review_note_file(Console& console, std::string_view note_name) {
     while (read_reference_record(note, record)) {
         File text;
         if (!text.open(record.name.view(), FileMode::read, FileKind::text)) {
-            print(console, "%s access failure\n", record.name.c_str());
+            print(console, "%s access failure\n", terminal::shown_on(console, record.name.view()).c_str());
             return;
         }
         Reference ref{text, record.name.view(), record.position, buffer};

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "base/shown_text.hpp"
 #include "index/character_class.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::review {
 
@@ -21,6 +23,7 @@ int display_sentence(Console& console, File& text, std::int32_t position, Review
     bool between_words = true;
     bool full_stop = false;
     std::string shown;
+    std::string read;   // the characters as read, for a terminal's own layout
     while (positioned && !full_stop && i < ReviewBuffer::kLimit) {
         ++column;
         int c = text.get();
@@ -28,6 +31,7 @@ int display_sentence(Console& console, File& text, std::int32_t position, Review
         auto ch = static_cast<unsigned char>(c);
         buffer.text[i] = static_cast<char>(ch);
         shown.push_back(static_cast<char>(ch));
+        read.push_back(static_cast<char>(ch));
         if (index::is_letter(ch)) {
             buffer.text[i] = static_cast<char>(index::upper_case(ch));
             if (between_words) {
@@ -56,6 +60,13 @@ int display_sentence(Console& console, File& text, std::int32_t position, Review
         buffer.word_length[n] = length;
     }
     buffer.word_length[n + 1] = 0;
+    if (const terminal::TextScreen* screen = console.text_screen()) {
+        // Cut at the 500th character, the display never ends in part of one.
+        if (!full_stop && i == ReviewBuffer::kLimit && screen->charset == base::Charset::utf8)
+            read.resize(read.size() - base::cut_character_tail(read));
+        shown.clear();
+        terminal::lay_out_text(read, *screen, terminal::DesignWrap::sentence_display, {}, shown);
+    }
     console.write(shown);
     return static_cast<int>(n);
 }
@@ -67,12 +78,20 @@ void view_surrounding_text(Console& console, File& text, std::int32_t position) 
     if (start < 0) start = 0;
     if (!text.seek(start)) return;
     std::string shown;
-    for (int k = 0; k < kWindow; ++k) {
+    int k = 0;
+    for (; k < kWindow; ++k) {
         int c = text.get();
         if (c < 0) break;
         shown.push_back(static_cast<char>(c));
     }
-    console.write(shown);
+    const terminal::TextScreen* screen = console.text_screen();
+    if (screen && screen->charset == base::Charset::utf8) {
+        // The window's edges fall where bytes say, not characters: on a terminal it shows no
+        // character in part.
+        if (k == kWindow) shown.resize(shown.size() - base::cut_character_tail(shown));
+        if (start > 0) shown.erase(0, base::cut_character_head(shown));
+    }
+    terminal::write_text(console, shown);
 }
 
 }  // namespace mirdan::review

@@ -10,11 +10,13 @@
 #include <cstring>
 
 #include "base/format.hpp"
+#include "base/shown_text.hpp"
 #include "files/file_image.hpp"
 #include "review/note_records.hpp"
 #include "review/note_reviewer.hpp"
 #include "search/hit_sink.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::search {
 
@@ -170,6 +172,33 @@ std::string_view result_entry(const SentenceLines& lines, std::span<char> out) {
     return std::string_view(out.data(), static_cast<std::size_t>(at - out.data()));
 }
 
+// A sentence as a terminal shows it: escaped, in display columns, broken by the wrapping rule
+// counted in columns and where the terminal is narrower, the hit's words in bold. A sentence cut
+// at its 500th byte is shown without a character that the cut left in part.
+std::string shown_sentence(Console& console, const terminal::TextScreen& screen,
+                           const SentenceBuffer& sentence, index::Signature pair) {
+    std::string_view shown = sentence.view();
+    std::array<char, SentenceBuffer::kLimit + 1> whole;
+    if (!sentence.ends_at_period && shown.size() == SentenceBuffer::kLimit + 1 &&
+        screen.charset == base::Charset::utf8) {
+        const std::size_t kept = SentenceBuffer::kLimit - base::cut_character_tail(shown.substr(0, SentenceBuffer::kLimit));
+        std::memcpy(whole.data(), shown.data(), kept);
+        whole[kept] = '.';
+        shown = std::string_view(whole.data(), kept + 1);
+    }
+    WordMarks marks;
+    std::array<terminal::TextMark, WordMarks{}.spans.size()> spans;
+    std::size_t count = 0;
+    if (console.marks_words()) {
+        mark_words(sentence.view(), sentence.ends_at_period, pair, marks);
+        for (; count < marks.count; ++count) spans[count] = {marks.spans[count].start, marks.spans[count].end};
+    }
+    std::string out;
+    terminal::lay_out_text(shown, screen, terminal::DesignWrap::hit_review,
+                           std::span<const terminal::TextMark>(spans.data(), count), out);
+    return out;
+}
+
 Decision ask(Console& console, const Hit& hit) {
     for (;;) {
         console.write("\n\nrespond Y to include or S to skip");
@@ -225,9 +254,11 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
         return Decision::none;
     }
 
+    const terminal::TextScreen* screen = console.text_screen();
     if (hit.position >= 0) {
         piece.add("\nin file ");
-        piece.add(hit.listed_name);
+        if (screen) piece.add(terminal::shown_on(console, hit.listed_name));
+        else piece.add(hit.listed_name);
         piece.add(" at position ");
         piece.add_hex(static_cast<std::uint32_t>(hit.position));
         piece.add("\n");
@@ -245,7 +276,9 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     SentenceLines lines;
     break_lines(sentence.view(), lines);
     piece.add(screen::white);
-    if (console.marks_words()) {
+    if (screen) {
+        piece.add(shown_sentence(console, *screen, sentence, hit.pair));
+    } else if (console.marks_words()) {
         WordMarks marks;
         mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
         std::size_t next = 0;

@@ -19,6 +19,8 @@
 #include "search/replay.hpp"
 #include "search/search_io.hpp"
 #include "search/start_and_end.hpp"
+#include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::search {
 
@@ -28,6 +30,7 @@ using base::format_to;
 using files::File;
 using files::FileImage;
 using terminal::Console;
+using terminal::print;
 
 namespace {
 
@@ -60,8 +63,13 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
     std::array<char, 128> line;
     for (int w = 0; w < state.word_count; ++w) {
         WordEntry& word = state.words[static_cast<std::size_t>(w)];
-        console.write(format_to(line.data(), line.size(), "file is %s word is %s\n", entry.c_str(),
-                                word.c_str()));
+        if (console.text_screen()) {
+            print(console, "file is %s word is %s\n", terminal::shown_on(console, listed).c_str(),
+                  terminal::shown_on(console, word.view()).c_str());
+        } else {
+            console.write(format_to(line.data(), line.size(), "file is %s word is %s\n", entry.c_str(),
+                                    word.c_str()));
+        }
         if (w == 0) {
             // The first pass opens the text and its index (building a missing one); the later
             // passes would open the same files again.

@@ -2,6 +2,7 @@
 #include "terminal/console.hpp"
 
 #include "base/program_exit.hpp"
+#include "base/shown_text.hpp"
 #include "base/white_space.hpp"
 
 namespace mirdan::terminal {
@@ -117,12 +118,15 @@ std::string ByteConsole::read_token(std::size_t max, AnswerKind kind) {
         c = next_byte(InputMode::line);
         if (c < 0) throw EndOfInput();
     } while (is_white_space(c));
+    // Three bytes more than max are kept to see whether the cut falls inside a character: a
+    // name or word is cut before it, never in it.
     std::string token;
     while (c >= 0 && !is_white_space(c)) {
-        if (token.size() < max) token.push_back(static_cast<char>(c));
+        if (token.size() < max + 3) token.push_back(static_cast<char>(c));
         c = next_byte(InputMode::line);
     }
     while (c >= 0 && c != '\n') c = next_byte(InputMode::line);
+    token.resize(base::character_cut(token, max));
     return token;
 }
 
@@ -130,6 +134,7 @@ std::string ByteConsole::read_line(std::size_t max, AnswerKind kind) {
     ForThisRead<AnswerKind> during(answer_kind_, kind);
     flush();
     std::string line;
+    bool cut = false;
     int c = next_byte(InputMode::line);
     if (c < 0) throw EndOfInput();
     while (c >= 0 && c != '\n') {
@@ -137,13 +142,23 @@ std::string ByteConsole::read_line(std::size_t max, AnswerKind kind) {
         if (line.size() == max) {
             // The rest of an over-long line waits for the next token or line read; a line that
             // fits exactly still gives up its line feed here.
-            if (peek_byte(InputMode::line) == '\n') next_byte(InputMode::line);
-            else hold_rest_of_line();
+            const int next = peek_byte(InputMode::line);
+            if (next == '\n') {
+                next_byte(InputMode::line);
+                break;
+            }
+            // A character cut in two by the limit goes whole to the next read.
+            const std::size_t tail = next >= 0 && (next & 0xC0) == 0x80 ? base::cut_character_tail(line) : 0;
+            const std::string moved = line.substr(line.size() - tail);
+            line.resize(line.size() - tail);
+            hold_rest_of_line();
+            held_line_.insert(held_pos_, moved);
+            cut = true;
             break;
         }
         c = next_byte(InputMode::line);
     }
-    if (!line.empty() && line.back() == '\r' && line.size() < max) line.pop_back();
+    if (!cut && !line.empty() && line.back() == '\r' && line.size() < max) line.pop_back();
     return line;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_text.hpp"
+
 namespace mirdan::terminal {
 
 // What a line prompt asks for: a terminal keeps a history of earlier answers per kind and
@@ -21,6 +23,12 @@ constexpr unsigned char kNotACommandKey = 0x1B;
 // that asked ends as if it had not been chosen, and the menu it was chosen from is drawn again.
 // Piped input never throws it (ESC is a byte like any other there).
 struct PromptLeft {};
+
+// How a terminal shows a text's bytes: what its characters are and how many columns it has.
+struct TextScreen {
+    base::Charset charset = base::Charset::utf8;
+    int columns = 80;
+};
 
 class Console {
 public:
@@ -51,6 +59,9 @@ public:
     // Whether the screen shows, in bold, the words of a hit's sentence that made the hit: a
     // terminal does; a pipe, a file and a dumb terminal get the plain bytes.
     virtual bool marks_words() const { return false; }
+    // Where the output is a terminal, how it shows a text's bytes (escaped, in its columns);
+    // null for a pipe or a file, which get every byte as it is.
+    virtual const TextScreen* text_screen() { return nullptr; }
     // Lends the terminal to a child program, which writes to the same screen: the output so far
     // is flushed and the terminal given back as the user had it, until take_terminal_back().
     virtual void hand_over_terminal() { flush(); }

@@ -2,12 +2,14 @@
 
 #include "base/format.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::terminal {
 
 void report_unable_to_open(Console& console, std::string_view name, LineEnd end) {
+    const std::string shown = shown_on(console, name);
     print(console, end == LineEnd::line_feed ? "unable to open %.*s\n" : "unable to open %.*s",
-          static_cast<int>(name.size()), name.data());
+          static_cast<int>(shown.size()), shown.data());
 }
 
 void pause_after_failure(Console& console) {

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "base/file_names.hpp"
+#include "base/shown_text.hpp"
 #include "terminal/file_name_completion.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::terminal {
 
@@ -19,21 +20,42 @@ constexpr unsigned char kCtrlA = 0x01, kCtrlB = 0x02, kCtrlE = 0x05, kCtrlF = 0x
 
 bool is_blank(const std::string& cell) { return cell == " " || cell == "\t"; }
 
-std::vector<std::string> cells_of(const std::string& text) {
-    std::vector<std::string> cells;
+}  // namespace
+
+// In a UTF-8 locale a character takes the columns the locale gives it and keeps the marks that
+// combine with it; a byte that is no character is shown escaped. Elsewhere a character, as the
+// key decoder groups its bytes, is one column.
+LineEditor::Cells LineEditor::cells_of(const std::string& text) {
+    Cells cells;
+    const bool utf8 = host_.text_screen().charset == base::Charset::utf8;
     for (std::size_t i = 0; i < text.size();) {
+        Cell cell;
         std::size_t n = 1;
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xC0) {
-            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        if (utf8) {
+            const base::ShownUnit unit = base::next_shown_unit(text, i, base::Charset::utf8, cell.shown);
+            n = unit.length;
+            cell.width = unit.kind == base::ShownUnit::Kind::tab ? 1 : unit.width;
+            if (unit.kind == base::ShownUnit::Kind::tab) cell.shown.assign(1, '\t');
+        } else {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c >= 0xC0) {
+                while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+            }
+            cell.shown = text.substr(i, n);
         }
-        cells.push_back(text.substr(i, n));
+        cell.bytes = text.substr(i, n);
+        cells.push_back(std::move(cell));
         i += n;
     }
     return cells;
 }
 
-}  // namespace
+int LineEditor::width_of(const Cells& cells, std::size_t from, std::size_t to) {
+    int width = 0;
+    for (std::size_t i = from; i < to; ++i) width += cells[i].width;
+    return width;
+}
+
 
 void History::add(const std::string& line) {
     if (line.empty() || (!lines_.empty() && lines_.back() == line)) return;
@@ -43,46 +65,66 @@ void History::add(const std::string& line) {
 
 std::string LineEditor::text() const {
     std::string t;
-    for (const std::string& c : cells_) t += c;
+    for (const Cell& c : cells_) t += c.bytes;
     return t;
 }
 
 void LineEditor::redraw() {
-    std::string out = text();
-    out.append(cells_.size() - cursor_, '\b');
+    std::string out;
+    for (const Cell& c : cells_) out += c.shown;
+    out.append(static_cast<std::size_t>(width_of(cells_, cursor_, cells_.size())), '\b');
     host_.show(out);
 }
 
-// A cursor move alone is backspaces or the characters passed over. A change moves the cursor
-// to the first changed column, writes the new text from there, blanks what the old text had
-// beyond it, and steps back to the new cursor.
+// A cursor move alone is backspaces or the characters passed over, a column each. A change
+// moves the cursor to the first changed character, writes the new text from there, blanks the
+// columns the old text had beyond it, and steps back to the new cursor.
 void LineEditor::replace(Cells next, std::size_t cursor) {
     std::string out;
+    auto back = [&out](int columns) { out.append(static_cast<std::size_t>(columns), '\b'); };
     if (next == cells_) {
-        if (cursor < cursor_) out.append(cursor_ - cursor, '\b');
-        for (std::size_t i = cursor_; i < cursor; ++i) out += next[i];
+        if (cursor < cursor_) back(width_of(cells_, cursor, cursor_));
+        for (std::size_t i = cursor_; i < cursor; ++i) out += next[i].shown;
     } else {
         std::size_t same = 0;
         while (same < cells_.size() && same < next.size() && cells_[same] == next[same]) ++same;
-        if (same < cursor_) out.append(cursor_ - same, '\b');
-        for (std::size_t i = cursor_; i < same; ++i) out += next[i];
-        for (std::size_t i = same; i < next.size(); ++i) out += next[i];
-        std::size_t at = next.size();
-        if (cells_.size() > next.size()) {
-            out.append(cells_.size() - next.size(), ' ');
-            at = cells_.size();
+        if (same < cursor_) back(width_of(cells_, same, cursor_));
+        for (std::size_t i = cursor_; i < same; ++i) out += next[i].shown;
+        for (std::size_t i = same; i < next.size(); ++i) out += next[i].shown;
+        int at = width_of(next, 0, next.size());
+        const int old_end = width_of(cells_, 0, cells_.size());
+        if (old_end > at) {
+            out.append(static_cast<std::size_t>(old_end - at), ' ');
+            at = old_end;
         }
-        out.append(at - cursor, '\b');
+        back(at - width_of(next, 0, cursor));
     }
     if (!out.empty()) host_.show(out);
     cells_ = std::move(next);
     cursor_ = cursor;
 }
 
+// A character the terminal would not print (a control, a C1, a character that turns the text's
+// direction) is not taken: the line never holds what its echo could not show. A mark that
+// combines joins the character before the cursor.
 void LineEditor::insert(const std::string& character) {
+    Cells added = cells_of(character);
+    if (added.size() != 1) return;
+    Cell cell = std::move(added.front());
+    if (host_.text_screen().charset == base::Charset::utf8) {
+        if (cell.shown != cell.bytes) return;
+        if (cell.width == 0) {
+            if (cursor_ == 0) return;
+            Cells next = cells_;
+            next[cursor_ - 1].bytes += cell.bytes;
+            next[cursor_ - 1].shown += cell.shown;
+            replace(std::move(next), cursor_);
+            return;
+        }
+    }
     if (cells_.size() >= kMaxCharacters) return;
     Cells next = cells_;
-    next.insert(next.begin() + static_cast<std::ptrdiff_t>(cursor_), character);
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>(cursor_), std::move(cell));
     replace(std::move(next), cursor_ + 1);
 }
 
@@ -106,9 +148,9 @@ void LineEditor::show_text(const std::string& line) {
 // Names come from the folder, so they may hold any byte.
 void LineEditor::complete(bool list_choices) {
     std::size_t start = cursor_;
-    while (start > 0 && !is_blank(cells_[start - 1])) --start;
+    while (start > 0 && !is_blank(cells_[start - 1].bytes)) --start;
     std::string word;
-    for (std::size_t i = start; i < cursor_; ++i) word += cells_[i];
+    for (std::size_t i = start; i < cursor_; ++i) word += cells_[i].bytes;
     std::size_t slash = word.rfind('/');
     std::string dir = slash == std::string::npos ? "" : word.substr(0, slash + 1);
     std::string prefix = slash == std::string::npos ? word : word.substr(slash + 1);
@@ -119,9 +161,8 @@ void LineEditor::complete(bool list_choices) {
     if (matches.empty()) return;
     if ((matches.size() > 1 || found.stopped) && found.common <= prefix.size()) {
         if (!list_choices) return;
-        std::string list = "\n";
-        for (std::size_t i = 0; i < matches.size(); ++i) list += (i ? "  " : "") + base::shown_name(matches[i]);
-        list += "\n";
+        std::string list(1, '\n');
+        list += list_in_columns(matches, host_.text_screen());
         host_.show(list);
         host_.show_prompt_again();
         redraw();
@@ -218,8 +259,8 @@ std::optional<std::string> LineEditor::read(History& history, bool complete_file
                 erase(cursor_, cells_.size());
             } else if (c == kCtrlW) {
                 std::size_t from = cursor_;
-                while (from > 0 && is_blank(cells_[from - 1])) --from;
-                while (from > 0 && !is_blank(cells_[from - 1])) --from;
+                while (from > 0 && is_blank(cells_[from - 1].bytes)) --from;
+                while (from > 0 && !is_blank(cells_[from - 1].bytes)) --from;
                 erase(from, cursor_);
             } else if (c == kTab && complete_file_names) {
                 complete(after_tab);

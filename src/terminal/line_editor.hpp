@@ -23,6 +23,9 @@ public:
     virtual void show_prompt_again() = 0;
     // The names in a directory ("." for the current one), directories with a '/' after them.
     virtual std::vector<std::string> directory_names(const std::string& dir) = 0;
+    // How the terminal shows characters: in a UTF-8 locale the editor moves over whole
+    // characters in display cells; elsewhere every key is one column, as a byte terminal has it.
+    virtual TextScreen text_screen() { return {base::Charset::controls_only, 80}; }
 };
 
 // Earlier answers of one kind, oldest first; the oldest goes when it is full.
@@ -52,10 +55,20 @@ public:
     void redraw();
 
 private:
-    using Cells = std::vector<std::string>;   // one character each, so one column each
+    // One character each, with the marks that combine with it: what the answer stores, what the
+    // screen shows of it (the same, or an escaped form) and in how many columns.
+    struct Cell {
+        std::string bytes;
+        std::string shown;
+        int width = 1;
+        bool operator==(const Cell&) const = default;
+    };
+    using Cells = std::vector<Cell>;
 
     void replace(Cells text, std::size_t cursor);   // shows the change from the line on screen
     void insert(const std::string& character);
+    Cells cells_of(const std::string& text);
+    static int width_of(const Cells& cells, std::size_t from, std::size_t to);
     void erase(std::size_t from, std::size_t to);
     void show_text(const std::string& line);   // the whole line replaced, cursor at its end
     static KeyType alias(const Key& key);

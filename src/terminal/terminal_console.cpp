@@ -4,13 +4,17 @@
 // way out, while the program is suspended and while a child program runs.
 #include "terminal/terminal_console.hpp"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -39,6 +43,9 @@ struct TerminalModes {
 };
 TerminalModes g_modes;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_resized = 1;   // the size is read at the first use
+
+void on_resize(int) { g_resized = 1; }
 
 void on_suspend(int) {
     int saved_errno = errno;
@@ -76,6 +83,27 @@ void install_handlers() {
     sigaction(SIGTSTP, &sa, nullptr);
     sa.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &sa, nullptr);
+    sa.sa_handler = on_resize;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// The characters the user's terminal shows, as the locale says (LC_ALL, LC_CTYPE, LANG): only
+// the character type is taken from it, so messages, numbers and the program's own byte rules
+// stay as they are.
+base::Charset terminal_charset(bool any_tty) {
+    if (!any_tty) return base::Charset::controls_only;
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? base::Charset::utf8
+                                                                       : base::Charset::single_byte;
+}
+
+// The columns of the terminal on fd, or 80 when it does not say.
+int terminal_columns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+    return size.ws_col;
 }
 
 // Saves the terminal's modes and derives the program's mode from them.
@@ -157,6 +185,7 @@ TerminalConsole::TerminalConsole(DirectoryLister list_directory)
     : list_directory_(std::move(list_directory)),
       input_is_tty_(take_terminal()),
       output_is_tty_(isatty(STDOUT_FILENO) != 0),
+      charset_(terminal_charset(input_is_tty_ || output_is_tty_)),
       screen_(screen_rules(output_is_tty_)),
       keyboard_(*this),
       decoder_(keyboard_),
@@ -178,6 +207,20 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::checkpoint() { check_signals(); }
+
+const TextScreen* TerminalConsole::text_screen() {
+    if (!output_is_tty_) return nullptr;
+    if (g_resized) {
+        g_resized = 0;
+        text_screen_ = {charset_, terminal_columns(STDOUT_FILENO)};
+    }
+    return &text_screen_;
+}
+
+TextScreen TerminalConsole::keyboard_screen() {
+    if (const TextScreen* screen = text_screen()) return *screen;
+    return {charset_, input_is_tty_ ? terminal_columns(STDIN_FILENO) : 80};
+}
 
 void TerminalConsole::hand_over_terminal() {
     flush();

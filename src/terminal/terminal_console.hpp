@@ -40,6 +40,9 @@ public:
     void hand_over_terminal() override;
     void take_terminal_back() override;
     bool marks_words() const override { return output_is_tty_ && screen_.rules().escapes; }
+    // On a terminal a text's bytes are shown escaped, in the terminal's columns, read at start
+    // and again after each resize.
+    const TextScreen* text_screen() override;
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
@@ -58,6 +61,7 @@ private:
         void show(std::string_view bytes) override;
         void show_prompt_again() override { show(console_.prompt_); }
         std::vector<std::string> directory_names(const std::string& dir) override;
+        TextScreen text_screen() override { return console_.keyboard_screen(); }
         void discard() { pos_ = len_ = 0; }
 
     private:
@@ -70,10 +74,13 @@ private:
     std::size_t read_key_from_terminal(unsigned char* buf);
     std::size_t read_line_from_terminal(unsigned char* buf, std::size_t capacity);
     void after_resume();   // the prompt, or the menu, written again after Ctrl-Z and fg
+    TextScreen keyboard_screen();   // the terminal the line editor echoes to
 
     DirectoryLister list_directory_;
     bool input_is_tty_;
     bool output_is_tty_;
+    base::Charset charset_;
+    TextScreen text_screen_;
     ScreenFilter screen_;
     RecentLines recent_;
     Keyboard keyboard_;
