@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 comma := ,
 
-.PHONY: all build run test install uninstall clean bench fuzz sanitize package FORCE
+.PHONY: all build run test test-packages install uninstall clean bench fuzz sanitize package FORCE
 
 all: build
 
@@ -38,12 +38,23 @@ build: $(BUILD)/CMakeCache.txt
 run: build
 	cd demo && ../$(BUILD)/mirdan
 
-test: $(BUILD)/CMakeCache.txt
+test: test-packages $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 ifneq ($(SANITIZE),0)
 	$(MAKE) sanitize
 endif
+
+# The test suite renders what a terminal shows with libvterm (Debian libvterm-dev, found through
+# pkg-config). Where either is missing it is installed, when this runs as root with apt-get (as
+# CI does on a fresh machine); elsewhere the line says what to install.
+TEST_PACKAGES = libvterm-dev pkg-config
+test-packages:
+	@{ command -v pkg-config >/dev/null && pkg-config --exists vterm; } || \
+	{ [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null && \
+	  { apt-get install -y -qq $(TEST_PACKAGES) >/dev/null 2>&1 || \
+	    { apt-get update -qq && apt-get install -y -qq $(TEST_PACKAGES); }; }; } || \
+	{ echo "make test needs: sudo apt-get install $(TEST_PACKAGES)"; exit 1; }
 
 # The program, its manual page, its copyright file and changelog under PREFIX (the folders of
 # GNUInstallDirs: bin, share/man/man1, share/doc/mirdan); DESTDIR=/some/root stages them under

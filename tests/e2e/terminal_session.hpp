@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,11 +33,13 @@ public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // With an output file, the program's standard output goes there instead of the terminal.
+    // The terminal has the size given (24 x 80 unless a test says otherwise).
     explicit Terminal(const std::string& dir, const Environment& environment = {},
-                      std::vector<std::string> arguments = {}, const std::string& output_file = {}) {
+                      std::vector<std::string> arguments = {}, const std::string& output_file = {},
+                      winsize size = {24, 80, 0, 0}) {
         int report[2], go[2];
         if (pipe(report) != 0 || pipe(go) != 0) return;
-        shell_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        shell_ = forkpty(&master_, nullptr, nullptr, &size);
         if (shell_ == 0) {
             close(report[0]);
             // The modes as the shell hands them over, taken before the program can change them.
@@ -104,6 +107,11 @@ public:
         }
         seen_ = screen_.find(text, seen_) + text.size();
         return true;
+    }
+    // A new size, as a window resized: the program gets SIGWINCH.
+    void resize(unsigned short rows, unsigned short columns) {
+        winsize size{rows, columns, 0, 0};
+        ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
     }
     void type(const std::string& keys) {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
