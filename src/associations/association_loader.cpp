@@ -9,6 +9,7 @@
 #include "index/index_writer.hpp"
 #include "index/sentence_index.hpp"
 #include "terminal/failure_report.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::associations {
 
@@ -56,7 +57,7 @@ File open_or_build_index(Console& console, std::string_view text_name) {
     }
     index::IndexBuild build = sentence_index.build(text);
     text.close();
-    console.write(sentence_index.notes(build));
+    terminal::write_text(console, sentence_index.notes(build));
     if (!build.index.is_open()) not_understood(console);
     return std::move(build.index);
 }

@@ -9,6 +9,7 @@
 #include "index/index_writer.hpp"
 #include "index/sentence_index.hpp"
 #include "terminal/failure_report.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_loop {
 
@@ -40,7 +41,7 @@ bool rehash_text_file(Console& console, std::string_view text_name) {
     }
     index::IndexBuild build = sentence_index.build(text);
     text.close();
-    console.write(sentence_index.notes(build));
+    terminal::write_text(console, sentence_index.notes(build));
     if (!build.index.is_open()) {
         // A failed write has been said in its one line; a written index that will not open
         // again is reported here. The old index stays as it was.

@@ -11,6 +11,7 @@
 #include "base/white_space.hpp"
 #include "system/process.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::os_services {
 
@@ -93,7 +94,7 @@ void run_command_line(Console& console, const CommandLine& command) {
                               [](const std::vector<std::string>& program) { return run_program(program) >= 0; });
     }
     if (!started) {
-        print(console, "unable to start %s\n", names_of(command.programs).c_str());
+        print(console, "unable to start %s\n", terminal::shown_on(console, names_of(command.programs)).c_str());
         console.pause();
     }
 }

@@ -10,6 +10,7 @@
 #include "index/index_name.hpp"
 #include "os_services/command_processor.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::os_services {
 
@@ -65,7 +66,7 @@ void create_text_file(Console& console) {
     }
     remove_index(name.view());
     CommandLine command = edit_command(name.view());
-    print(console, "!\n%s\n", command.text.c_str());
+    print(console, "!\n%s\n", terminal::shown_on(console, command.text.view()).c_str());
     run_command_line(console, command);
 }
 
