@@ -92,6 +92,30 @@ private:
 
 }  // namespace
 
+void ByteConsole::hold_for_next_read(std::string_view rest) {
+    held_line_.insert(held_pos_, rest);
+}
+
+std::string read_name_token(Console& console, std::size_t cut, std::size_t longest, const NameHeld& held) {
+    std::string name = console.read_token(longest, AnswerKind::file_name);
+    if (name.size() > cut && !(held && held(name))) name.resize(base::character_cut(name, cut));
+    return name;
+}
+
+std::string read_name_line(Console& console, std::size_t cut, std::size_t longest, const NameHeld& held) {
+    std::string line = console.read_line(longest, AnswerKind::file_name);
+    if (line.size() <= cut) return line;
+    const std::string_view word = base::first_word(line);
+    if (word.size() > cut && held && held(word)) return line;
+    // A line shorter than longest gave up its line feed: the rest goes back with one.
+    const std::size_t kept = base::character_cut(line, cut);
+    std::string rest = line.substr(kept);
+    if (line.size() < longest) rest += '\n';
+    console.hold_for_next_read(rest);
+    line.resize(kept);
+    return line;
+}
+
 void ByteConsole::echo_key(unsigned char key) {
     char echo = static_cast<char>(key);
     write(std::string_view(&echo, 1));

@@ -50,6 +50,9 @@ public:
     // unread for the next read of any kind.
     virtual std::string read_line(std::size_t max, AnswerKind kind = AnswerKind::other) = 0;
     virtual void pause() = 0;
+    // Puts bytes back before what the next token or line read gets (the rest of a line that a
+    // name prompt cut after reading it).
+    virtual void hold_for_next_read(std::string_view rest) { (void)rest; }
     // Throws away what was typed on a terminal and not yet read, after an error message and
     // its pauses, so that keys meant for a prompt never run as commands. Piped input keeps
     // every byte.
@@ -67,6 +70,18 @@ public:
     virtual void hand_over_terminal() { flush(); }
     virtual void take_terminal_back() {}
 };
+
+// Whether the folder holds a file of a name: a name typed longer than a prompt's cut is then
+// kept whole, never refused for its length alone.
+using NameHeld = std::function<bool(std::string_view)>;
+
+// The name of a prompt that reads a token: its first cut bytes (never half a character), or the
+// whole name, up to longest bytes, when the folder holds it.
+std::string read_name_token(Console& console, std::size_t cut, std::size_t longest, const NameHeld& held);
+// The line of a prompt that reads a line for a name: as read_line(cut) gives it (the rest of a
+// longer line held for the next read), or the whole line, up to longest bytes, when its first
+// word is longer than cut and the folder holds it.
+std::string read_name_line(Console& console, std::size_t cut, std::size_t longest, const NameHeld& held);
 
 // The terminal lent to a child program for the guard's life.
 class TerminalHandover {
@@ -100,6 +115,7 @@ public:
     std::string read_line(std::size_t max, AnswerKind kind = AnswerKind::other) override;
     void pause() override;
     void flush() override;
+    void hold_for_next_read(std::string_view rest) override;
 
 protected:
     // Fills buf with at least one byte; returns 0 at the end of input.
