@@ -89,7 +89,7 @@ sanitize: build-sanitize/CMakeCache.txt
 
 # Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus (clang's libFuzzer).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = text_reader index_round_trip index_readers note_records command_loop one_walk_search text_classifier
+FUZZ_TARGETS = text_reader index_round_trip index_readers note_records command_loop one_walk_search text_classifier text_layout
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DMIRDAN_FUZZ=ON -DMIRDAN_TESTS=OFF

@@ -7,4 +7,5 @@ set(MIRDAN_FUZZ_TARGETS
     note_records:review
     command_loop:command_loop
     text_classifier:index
-    one_walk_search:search)
+    one_walk_search:search
+    text_layout:terminal,files)
