@@ -2,9 +2,9 @@
 // to the save file) and the B command (the result files emptied). Naming opens nothing.
 #include "command_loop/save_files.hpp"
 
-#include <cctype>
 #include <string_view>
 
+#include "base/file_names.hpp"
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
 #include "base/white_space.hpp"
@@ -21,6 +21,7 @@ using base::ExitStatus;
 using base::FileName;
 using base::ProgramExit;
 using base::first_word;
+using base::same_in_any_case;
 using files::AtomicFile;
 using files::File;
 using files::FileKind;
@@ -65,15 +66,6 @@ bool written_by_searches(std::string_view name, const RunState& state) {
     return false;
 }
 
-bool same_name_in_any_case(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void name_save_files(Console& console, RunState& state) {
@@ -107,7 +99,7 @@ bool archive_result(Console& console, const RunState& state) {
         console.discard_type_ahead();
         return false;
     };
-    if (same_name_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
+    if (same_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
     File save;
     if (!save.open(state.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");

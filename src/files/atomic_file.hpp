@@ -11,6 +11,13 @@
 
 namespace mirdan::files {
 
+// True when entry (a name in a folder) is a temporary of the final name final_base (its last
+// part, matched in any case): final_base.PID-N.partial, PID and N decimal digits. No other
+// name is ever taken for a temporary, nor removed as one.
+bool is_temporary_of(std::string_view entry, std::string_view final_base);
+// True when entry has the form of any writer's temporary: NAME.PID-N.partial.
+bool is_temporary_name(std::string_view entry);
+
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -18,8 +25,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Removes what killed writers of final_name left and creates a temporary of this writer's
-    // own for writing; false when it cannot be created, or when what lies under final_name is
+    // Removes what ended writers of final_name left (the temporaries whose lock can be taken:
+    // each writer holds one on its own for as long as it writes) and creates a temporary of
+    // this writer's own for writing, locked; false when it cannot be created, or when what lies under final_name is
     // not a regular file (which is never replaced). Writers in other processes, in this folder
     // or reaching it from another, each have their own temporary and never touch each other's.
     bool open(std::string_view final_name, FileKind kind);

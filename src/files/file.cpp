@@ -3,7 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +14,15 @@
 #include <cstring>
 #include <utility>
 
+#include "base/file_names.hpp"
 #include "files/file_calls.hpp"
 #include "files/regular_file.hpp"
 
 namespace mirdan::files {
+
+using base::PathParts;
+using base::same_in_any_case;
+using base::split_path;
 
 // Writes all of data, or fails.
 bool write_all(int fd, const unsigned char* data, std::size_t n) {
@@ -34,13 +39,6 @@ bool write_all(int fd, const unsigned char* data, std::size_t n) {
 }
 
 namespace {
-
-std::pair<std::string, std::string> split_path(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    if (slash == std::string_view::npos) return {".", std::string(name)};
-    std::string_view dir = slash == 0 ? std::string_view("/") : name.substr(0, slash);
-    return {std::string(dir), std::string(name.substr(slash + 1))};
-}
 
 int open_matching(std::string_view name, int flags, mode_t perm) {
     std::string target(name);
@@ -65,16 +63,14 @@ std::string find_file(std::string_view name) {
     std::string exact(name);
     struct stat st;
     if (::lstat(exact.c_str(), &st) == 0) return exact;
-    auto [dir, base] = split_path(name);
-    if (base.empty()) return {};
-    DIR* d = ::opendir(dir.c_str());
+    const PathParts parts = split_path(name);
+    if (parts.last.empty()) return {};
+    DIR* d = ::opendir(std::string(parts.folder).c_str());
     if (!d) return {};
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-            found = (dir == "." && name.find('/') == std::string_view::npos)
-                        ? std::string(e->d_name)
-                        : std::string(name.substr(0, name.size() - base.size())) + e->d_name;
+        if (same_in_any_case(e->d_name, parts.last)) {
+            found = std::string(parts.directory) + e->d_name;
             break;
         }
     }
@@ -139,10 +135,11 @@ bool names_one_file(std::string_view a, std::string_view b) {
         ::stat(found_b.c_str(), &sb) == 0) {
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-    auto [dir_a, base_a] = split_path(a);
-    auto [dir_b, base_b] = split_path(b);
-    if (base_a.empty() || ::strcasecmp(base_a.c_str(), base_b.c_str()) != 0) return false;
-    return ::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0 &&
+    const PathParts parts_a = split_path(a);
+    const PathParts parts_b = split_path(b);
+    if (parts_a.last.empty() || !same_in_any_case(parts_a.last, parts_b.last)) return false;
+    return ::stat(std::string(parts_a.folder).c_str(), &sa) == 0 &&
+           ::stat(std::string(parts_b.folder).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -230,7 +227,7 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
 bool File::create_new(std::string_view name, FileKind kind) {
     close();
     if (name.empty()) return false;
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(std::string(name).c_str(), flags, 0666);
     if (fd < 0) return false;
     return take(fd, name, FileMode::write, kind);
@@ -285,6 +282,19 @@ bool File::copy_permissions_of(const File& other) {
     struct stat st;
     return fd_ >= 0 && other.fd_ >= 0 && ::fstat(other.fd_, &st) == 0 &&
            ::fchmod(fd_, st.st_mode & 07777) == 0;
+}
+
+bool File::lock_for_writing() {
+    if (fd_ < 0) return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+}
+
+bool File::is_under(std::string_view name) const {
+    struct stat st;
+    return fd_ >= 0 && ::lstat(std::string(name).c_str(), &st) == 0 &&
+           static_cast<std::uint64_t>(st.st_dev) == device_ &&
+           static_cast<std::uint64_t>(st.st_ino) == inode_;
 }
 
 bool File::same_file(const File& other) const {

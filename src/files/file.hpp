@@ -49,6 +49,12 @@ public:
     // The size and the modification time the file had when it was opened.
     std::int64_t size_at_open() const { return size_at_open_; }
     FileTime modified_at_open() const { return modified_at_open_; }
+    // Takes an exclusive lock (flock) on the open file, held until it is closed, without
+    // waiting; false when another open file holds one. A file system that keeps no locks
+    // gives true: there no one can hold one.
+    bool lock_for_writing();
+    // True when name, not followed if it is a link, is this open file.
+    bool is_under(std::string_view name) const;
     // True when both are open on one file (the same device and inode), whatever their names.
     bool same_file(const File& other) const;
 

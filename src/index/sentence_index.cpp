@@ -11,6 +11,7 @@
 namespace mirdan::index {
 
 using base::format;
+using base::last_part;
 using base::same_in_any_case;
 using base::shown_name;
 using files::File;
@@ -19,15 +20,6 @@ using files::FileMode;
 using files::FolderListing;
 using files::directory_names;
 using files::folder_of;
-
-namespace {
-
-std::string_view last_part(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-}  // namespace
 
 SentenceIndex::SentenceIndex(std::string_view text_name, Sharing sharing)
     : text_name_(text_name), name_(index_name(text_name)), sharing_(sharing) {}
@@ -87,7 +79,7 @@ std::vector<std::string> SentenceIndex::sharers() {
     if (sharing_ == Sharing::ignored) return others;
     for (const std::string& entry : folder().names()) {
         if (entry.ends_with('/') || same_in_any_case(entry, text) || same_in_any_case(entry, index) ||
-            entry.ends_with(".partial")) {
+            files::is_temporary_name(entry)) {
             continue;   // folders, the text itself, its index, and writers' temporaries
         }
         if (same_in_any_case(last_part(index_name(entry).view()), index)) others.push_back(entry);

@@ -10,6 +10,7 @@
 
 #include "base/program_exit.hpp"
 #include "command_loop/save_files.hpp"
+#include "files/atomic_file.hpp"
 #include "files/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
@@ -100,7 +101,9 @@ TEST_F(ArchiveIntegrity, AKillLeavesTheSaveFileAsItWas) {
 // What a killed archive left beside the save file is not taken into the next one.
 TEST_F(ArchiveIntegrity, AKilledArchivesLeftoverIsNotArchived) {
     write_file("$AVE-1T.TMP", kOldSave);
-    write_file("$AVE-1T.TMP.partial", kOldSave + "The cat s");
+    const std::string leftover =
+        files::AtomicFile::temporary_name("$AVE-1T.TMP", testing::ended_pid(), 0);
+    write_file(leftover, kOldSave + "The cat s");
     ScriptedConsole console;
     EXPECT_TRUE(archive_result(console, state));
     EXPECT_BYTES("..archive done..\r", console.output());

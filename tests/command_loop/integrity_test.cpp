@@ -13,6 +13,7 @@
 
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
+#include "files/atomic_file.hpp"
 #include "files/file.hpp"
 #include "index/sentence_index.hpp"
 #include "support/scripted_console.hpp"
@@ -156,13 +157,16 @@ TEST_F(IntegrityTest, AnIndexBuildStoppedHalfWayLeavesNoIndex) {
 }
 
 // What a build killed outright leaves beside the index is never read as one, and the next
-// build of that index removes it.
+// build of that index removes it. A user's file of a name near the temporaries' is kept.
 TEST_F(IntegrityTest, AKilledBuildsLeftoverIsRemovedByTheNextBuild) {
     write_file("A.TXT", kText);
-    write_file("A.HSH.partial", testing::bytes("00 00000000 4383"));
+    const std::string leftover = files::AtomicFile::temporary_name("A.HSH", testing::ended_pid(), 0);
+    write_file(leftover, testing::bytes("00 00000000 4383"));
+    write_file("A.HSH.partial", "the user's own");
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
-    EXPECT_TRUE(testing::partial_files().empty());
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_BYTES("the user's own", read_file("A.HSH.partial"));
     EXPECT_TRUE(exists("A.HSH"));
 }
 
