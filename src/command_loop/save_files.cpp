@@ -12,6 +12,7 @@
 #include "files/atomic_file.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
+#include "search/result_files.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
@@ -156,19 +157,7 @@ bool archive_result(Console& console, const RunState& state) {
 }
 
 void begin_extract(Console& console, const search::SearchFileNames& names) {
-    File file;
-    if (!file.open(names.result_text.view(), FileMode::write, FileKind::text)) {
-        report_unable_to_open(console, names.result_text.view(), LineEnd::none);
-        throw ProgramExit(ExitStatus::result_file_uncreatable);
-    }
-    file.close();
-    if (!file.open(names.previous_result.view(), FileMode::write, FileKind::text)) {
-        // "oppen" is the system's own message for this failure, spelt as it always was.
-        print(console, "unable to oppen %.*s", static_cast<int>(names.previous_result.size()),
-              names.previous_result.c_str());
-        throw ProgramExit(ExitStatus::result_file_uncreatable);
-    }
-    file.close();
+    search::empty_result_files(console, names);
     console.write(kDone);
 }
 

@@ -40,13 +40,24 @@ bool write_all(int fd, const unsigned char* data, std::size_t n) {
 
 namespace {
 
-int open_matching(std::string_view name, int flags, mode_t perm) {
+int open_matching(std::string_view name, int flags, mode_t perm, Links links = Links::followed) {
+    if (links == Links::refused) flags |= O_NOFOLLOW;
     std::string target(name);
     if (flags & O_CREAT) {
         // Emptying or extending goes to the file that matches; only a new name is created.
         std::string found = find_file(name);
         if (!found.empty()) target = found;
-        return ::open(target.c_str(), flags | O_CLOEXEC, perm);
+        if (links == Links::followed) return ::open(target.c_str(), flags | O_CLOEXEC, perm);
+        // An own name: the file there is opened as it is, or a new one made where none is. A
+        // name that appears between the lookup and the creation is looked up again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int fd = found.empty() ? ::open(target.c_str(), flags | O_EXCL | O_CLOEXEC, perm)
+                                   : ::open(target.c_str(), (flags & ~O_CREAT) | O_CLOEXEC);
+            if (fd >= 0 || (errno != EEXIST && errno != ENOENT)) return fd;
+            found = find_file(name);
+            target = found.empty() ? std::string(name) : found;
+        }
+        return -1;
     }
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, perm);
     if (fd < 0 && errno == ENOENT) {
@@ -86,7 +97,11 @@ bool is_special_file(std::string_view name) {
 
 bool remove_file(std::string_view name) {
     std::string found = find_file(name);
-    return !found.empty() && ::unlink(found.c_str()) == 0;
+    if (found.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return ::unlink(found.c_str()) == 0;
 }
 
 namespace {
@@ -109,9 +124,15 @@ int rename_without_replacing(const std::string& source, const std::string& targe
 
 bool rename_file(std::string_view from, std::string_view to) {
     std::string source = find_file(from);
-    if (source.empty()) return false;
+    if (source.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     std::string existing = find_file(to);
-    if (!existing.empty() && existing != source) return false;
+    if (!existing.empty() && existing != source) {
+        errno = EEXIST;
+        return false;
+    }
     std::string target(to);
     // The file is under one of the two names at every moment; only the fallbacks below have
     // a moment with both.
@@ -141,6 +162,15 @@ bool names_one_file(std::string_view a, std::string_view b) {
     return ::stat(std::string(parts_a.folder).c_str(), &sa) == 0 &&
            ::stat(std::string(parts_b.folder).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool same_entry(std::string_view a, std::string_view b) {
+    std::string found_a = find_file(a);
+    std::string found_b = find_file(b);
+    struct stat sa;
+    struct stat sb;
+    return !found_a.empty() && !found_b.empty() && ::lstat(found_a.c_str(), &sa) == 0 &&
+           ::lstat(found_b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string file_behind(std::string_view name) {
@@ -210,7 +240,7 @@ void File::reset() {
     written_back_ = 0;
 }
 
-bool File::open(std::string_view name, FileMode mode, FileKind kind) {
+bool File::open(std::string_view name, FileMode mode, FileKind kind, Links links) {
     close();
     if (name.empty()) return false;
     // O_NONBLOCK only for the open itself: a FIFO without a writer (or a reader) must not
@@ -219,7 +249,7 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
     int flags = mode == FileMode::read ? O_RDONLY
               : mode == FileMode::write ? (O_WRONLY | O_CREAT | O_TRUNC)
                                         : (O_WRONLY | O_CREAT | O_APPEND);
-    int fd = open_matching(name, flags | O_NONBLOCK, 0666);
+    int fd = open_matching(name, flags | O_NONBLOCK, 0666, links);
     if (fd < 0) return false;
     return take(fd, name, mode, kind);
 }

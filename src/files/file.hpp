@@ -15,6 +15,11 @@ namespace mirdan::files {
 
 enum class FileMode { read, write, append };   // must exist / create or empty / create or extend
 enum class FileKind { text, binary };
+// Whether a symbolic link under the name is followed. The files the user names (texts, the
+// save file, the note file) may be links; the program's own names (the result files, the
+// indexes and their temporaries) are never followed, so that a link planted under one in a
+// folder others can write never has the program write through it.
+enum class Links { followed, refused };
 
 // A modification time to the nanosecond, as the file system keeps it.
 struct FileTime {
@@ -37,8 +42,10 @@ public:
     // Opens name, matched case-insensitively against the directory as the original system
     // did; a new file is created under the name as given. A directory never opens, and for
     // reading only a regular file does (never blocking in the attempt); appends go to the
-    // end of the file at every write.
-    bool open(std::string_view name, FileMode mode, FileKind kind);
+    // end of the file at every write. With Links::refused a link under the name is not
+    // followed: the open fails with errno ELOOP, and a new file is created only where no file
+    // is (O_EXCL), never through a link left dangling.
+    bool open(std::string_view name, FileMode mode, FileKind kind, Links links = Links::followed);
     // Creates a new file for writing under name exactly as given, looking no other name up:
     // false when it cannot be created, with errno EEXIST when a file has that name already.
     bool create_new(std::string_view name, FileKind kind);
@@ -156,10 +163,11 @@ std::string find_file(std::string_view name);
 // True when name (matched case-insensitively) is there but is no regular file: a FIFO, a
 // device, a socket or a directory, which no text command may take for a text.
 bool is_special_file(std::string_view name);
-// Deletes the file that matches name case-insensitively; false when there is none.
+// Deletes the file that matches name case-insensitively; false when there is none (errno
+// ENOENT) or it cannot be removed (errno says why).
 bool remove_file(std::string_view name);
-// Renames; fails (false) when from is missing or a file named to exists already, so a
-// rename never destroys a file. Where the file system cannot refuse a target in the rename
+// Renames; fails (false) when from is missing (errno ENOENT) or a file named to exists already
+// (EEXIST), so a rename never destroys a file; errno says why any other failure failed. Where the file system cannot refuse a target in the rename
 // itself, the rename is a link and an unlink, and a kill between the two leaves the file under
 // both names.
 bool rename_file(std::string_view from, std::string_view to);
@@ -171,6 +179,9 @@ bool replace_file(std::string_view from, std::string_view to);
 // or other paths; or when, the file missing, they would name one: their last parts are equal
 // but for case and their folders are one folder.
 bool names_one_file(std::string_view a, std::string_view b);
+// True when both names (matched case-insensitively, links not followed) are one entry of the
+// file system: one name, or two hard links of one file.
+bool same_entry(std::string_view a, std::string_view b);
 // The name of the file that name leads to: name as the folder spells it, or for a symbolic
 // link the path of the file it leads to. Name itself when there is no such file.
 std::string file_behind(std::string_view name);
