@@ -80,14 +80,23 @@ void name_save_files(Console& console, RunState& state) {
         state.save_file = old_save;   // Esc at the second prompt leaves both names as they were
         throw;
     }
-    if (note.empty()) return;
-    if (written_by_searches(note.view(), state)) {
-        console.write("note file cannot be a result, save, index or listed file: old name kept\n");
+    if (!note.empty()) {
+        if (written_by_searches(note.view(), state)) {
+            console.write("note file cannot be a result, save, index or listed file: old name kept\n");
+            console.pause();
+            console.discard_type_ahead();
+        } else {
+            state.search.names.note_file = note;
+        }
+    }
+    // The reverse: R would write sentences into the note file, and the reviewer would find
+    // none of the references written after them.
+    if (!save.empty() && names_one_file(state.save_file.view(), state.search.names.note_file.view())) {
+        state.save_file = old_save;
+        console.write("save file cannot be the note file: old name kept\n");
         console.pause();
         console.discard_type_ahead();
-        return;
     }
-    state.search.names.note_file = note;
 }
 
 bool archive_result(Console& console, const RunState& state) {
