@@ -102,15 +102,28 @@ bool AtomicFile::open(std::string_view final_name, FileKind kind) {
     return open(final_name, kind, FolderListing(folder_of(final_name)));
 }
 
+bool AtomicFile::open_in_memory(std::string_view final_name, FileKind kind) {
+    discard();
+    final_name_ = std::string(final_name);
+    stamp_.reset();
+    error_ = 0;
+    in_memory_ = file_.create_in_memory(kind);
+    return in_memory_;
+}
+
 bool AtomicFile::open(std::string_view final_name, FileKind kind, const FolderListing& folder) {
     discard();
     final_name_ = std::string(final_name);
     stamp_.reset();
+    error_ = 0;
     sync_folder_ = true;
     remove_leftovers(final_name, folder);
     // Only a regular file is replaced: a directory, a FIFO or a device under the final name
     // is one that cannot be opened for writing, as it always was.
-    if (is_special(final_name, folder)) return false;
+    if (is_special(final_name, folder)) {
+        errno = EISDIR;
+        return false;
+    }
     // The first attempt number no file holds yet, in any case: two writers of one name in
     // this process (the tests have them) get two temporaries too.
     const long pid = static_cast<long>(::getpid());
@@ -146,10 +159,21 @@ bool AtomicFile::commit(File& reopened, FileKind kind) { return commit(reopened,
 bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
     if (!file_.is_open()) return false;
     bool ok = !stamp_ || file_.stamp(*stamp_);
+    if (in_memory_) {
+        // Nothing to put on the disk and no name to take: the file is read again while open.
+        in_memory_ = false;
+        ok = file_.flush() && ok;
+        if (ok && reopen) ok = reopened.open(file_.name(), FileMode::read, kind);
+        ok = file_.close() && ok;
+        if (!ok) reopened.close();
+        return ok;
+    }
     ok = file_.sync() && ok;
+    if (!ok) error_ = file_.error() != 0 ? file_.error() : errno;
     ok = file_.close() && ok;
     if (ok && reopen) ok = reopened.open(temporary_name_, FileMode::read, kind);
     ok = ok && replace_file(temporary_name_, final_name_);
+    if (!ok && error_ == 0) error_ = errno;
     if (!ok) {
         reopened.close();
         discard();
@@ -161,6 +185,7 @@ bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
 }
 
 void AtomicFile::discard() {
+    in_memory_ = false;
     file_.close();
     if (!temporary_name_.empty()) ::unlink(temporary_name_.c_str());
     temporary_name_.clear();

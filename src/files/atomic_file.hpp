@@ -34,7 +34,13 @@ public:
     // The same with the folder of final_name as the caller read it for the job the file is
     // written for: the folder is not read again here.
     bool open(std::string_view final_name, FileKind kind, const FolderListing& folder);
+    // A file of the same use that lives in memory only, for a folder where none can be kept
+    // (read-only, full): the commit reopens it for reading and names nothing.
+    bool open_in_memory(std::string_view final_name, FileKind kind);
+    bool in_memory() const { return in_memory_; }
     File& file() { return file_; }
+    // Why the last commit failed (an errno value: a write, the sync or the rename), else 0.
+    int error() const { return error_; }
     // A commit puts the rename on the disk too (syncs the folder after it), so that after a
     // power cut the name holds the new file; a file whose rename may be lost, because its loss
     // costs no more than building it again, is committed without.
@@ -65,6 +71,8 @@ private:
     std::string temporary_name_;
     std::optional<FileTime> stamp_;
     bool sync_folder_ = true;
+    bool in_memory_ = false;
+    int error_ = 0;
 };
 
 }  // namespace mirdan::files

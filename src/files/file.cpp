@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/file_names.hpp"
@@ -219,6 +221,7 @@ File& File::operator=(File&& other) noexcept {
         len_ = other.len_;
         at_eof_ = other.at_eof_;
         failed_ = other.failed_;
+        error_ = other.error_;
         name_ = std::move(other.name_);
         size_at_open_ = other.size_at_open_;
         modified_at_open_ = other.modified_at_open_;
@@ -237,6 +240,7 @@ void File::reset() {
     len_ = 0;
     at_eof_ = false;
     failed_ = false;
+    error_ = 0;
     written_back_ = 0;
 }
 
@@ -298,7 +302,20 @@ bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
 
 bool File::sync() {
     bool ok = flush();
-    return fd_ >= 0 && ok && sync_to(fd_, name_);
+    if (fd_ >= 0 && ok && !sync_to(fd_, name_)) {
+        error_ = errno;
+        return false;
+    }
+    return fd_ >= 0 && ok;
+}
+
+bool File::create_in_memory(FileKind kind) {
+    close();
+    int fd = ::memfd_create("mirdan-index", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    // Named by its descriptor, so that it can be opened again (for reading, or written afresh)
+    // as any file is.
+    return take(fd, "/proc/self/fd/" + std::to_string(fd), FileMode::write, kind);
 }
 
 bool File::stamp(FileTime time) {
@@ -344,7 +361,10 @@ bool File::close() {
 bool File::flush() {
     if (!writing()) return !failed_;
     if (len_ > 0) {
-        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) failed_ = true;
+        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) {
+            failed_ = true;
+            error_ = errno;
+        }
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
         if (write_back_every_ > 0 && !failed_ &&

@@ -115,6 +115,11 @@ public:
     bool flush();
     // True once a write to this file has failed (a full disk, say).
     bool failed() const { return failed_; }
+    // Why the first write or sync that failed failed (an errno value), 0 when none has.
+    int error() const { return error_; }
+    // Creates a file that lives in memory only, for writing (then reopened by its name() as
+    // any file is): for what cannot be kept on the disk but is needed for this run.
+    bool create_in_memory(FileKind kind);
     // Flushes and has the file system put the bytes on the disk; false when either failed.
     bool sync();
     // Has the system start putting the bytes written on the disk every `bytes` of them, without
@@ -149,6 +154,7 @@ private:
     std::size_t len_ = 0;          // reading: bytes in buf_; writing: bytes waiting
     bool at_eof_ = false;
     bool failed_ = false;
+    int error_ = 0;
     std::string name_;             // as opened, for the disk calls (files/file_calls.hpp)
     std::int64_t size_at_open_ = 0;
     FileTime modified_at_open_;

@@ -407,10 +407,16 @@ TEST_F(IntegrityTest, AFullDiskKeepsTheOldIndex) {
     write_file("A.HSH", "old index");
     make_newer("A.HSH", "A.TXT");   // not the text's stamp: to be built again
     fault::fail_writes_after("A.HSH", 3);
-    EXPECT_EQ(run("awcat\nfA.TXT\ng").status, -2);
+    const LoopRun full = run("awcat\nfA.TXT\ngq");
     fault::clear();
+    // The search goes on with the index built in memory, and finds every hit.
+    EXPECT_EQ(full.status, 0);
+    EXPECT_NE(full.output.find("index of A.TXT kept in memory: No space left on device\n"),
+              std::string::npos) << testing::visible(full.output);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
     EXPECT_BYTES("old index", read_file("A.HSH"));
     EXPECT_TRUE(testing::partial_files().empty());
+    std::filesystem::remove("LOOK.AT");
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
 }

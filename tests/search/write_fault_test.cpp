@@ -123,19 +123,24 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
 
 // A sentence index built by the search that cannot be written in full is removed, named once,
 // and ends the search as an index that cannot be opened does.
-TEST_F(SearchWriteFault, SentenceIndexThatCannotBeWrittenEndsTheSearchInOneLine) {
+// An index that cannot be written for a full disk is built in memory for the search, which
+// finds every hit and says once why no index is kept; it used to end the program.
+TEST_F(SearchWriteFault, ASentenceIndexThatCannotBeWrittenIsKeptInMemory) {
     state_.words[0].assign("cat");
     state_.word_count = 1;
     ScriptedConsole console;
-    try {
+    {
         fault::FailingWrites failing("A.HSH", 6);
         word_search(console, state_, associations_);
-        ADD_FAILURE() << "the search went on";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status(), -2);
     }
-    EXPECT_BYTES(pass("A.TXT", "cat") + "unable to write A.HSH\n", console.output());
+    const std::string line = "index of A.TXT kept in memory: No space left on device\n";
+    const std::string& out = console.output();
+    ASSERT_EQ(out.find(pass("A.TXT", "cat") + line), 0u) << testing::visible(out);
+    EXPECT_EQ(out.find(line, pass("A.TXT", "cat").size() + 1), std::string::npos);
+    EXPECT_EQ(out.find("unable to write"), std::string::npos);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
     EXPECT_FALSE(exists("A.HSH"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace
