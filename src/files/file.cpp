@@ -228,6 +228,7 @@ File& File::operator=(File&& other) noexcept {
         device_ = other.device_;
         inode_ = other.inode_;
         write_back_every_ = other.write_back_every_;
+        whole_records_ = other.whole_records_;
         written_back_ = other.written_back_;
         other.reset();
     }
@@ -296,6 +297,7 @@ bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
         buf_start_ = end < 0 ? 0 : end;
     }
     write_back_every_ = 0;
+    whole_records_ = false;
     written_back_ = buf_start_;
     return true;
 }
@@ -361,9 +363,12 @@ bool File::close() {
 bool File::flush() {
     if (!writing()) return !failed_;
     if (len_ > 0) {
+        struct stat before;
+        const bool records = whole_records_ && !failed_ && ::fstat(fd_, &before) == 0;
         if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) {
             failed_ = true;
             error_ = errno;
+            if (records) cut_torn_record(static_cast<std::int64_t>(before.st_size));
         }
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
@@ -373,6 +378,18 @@ bool File::flush() {
         }
     }
     return !failed_;
+}
+
+// After a write that failed part way (a full disk): the bytes it left after the last whole
+// record it held are cut off again, so that no torn record stays at the end of the file. Only
+// bytes of this write, which began at offset `before`, are ever removed.
+void File::cut_torn_record(std::int64_t before) {
+    struct stat now;
+    if (::fstat(fd_, &now) != 0 || now.st_size <= before) return;
+    const std::size_t reached = std::min(static_cast<std::size_t>(now.st_size - before), len_);
+    const auto* lf = static_cast<const unsigned char*>(::memrchr(buf_.get(), '\n', reached));
+    const std::int64_t whole = lf ? static_cast<std::int64_t>(lf - buf_.get()) + 1 : 0;
+    if (::ftruncate(fd_, static_cast<off_t>(before + whole)) != 0) return;
 }
 
 // Starts the writing back of what was written since the last start, and does not wait for it.
@@ -391,6 +408,8 @@ void File::write(std::string_view bytes) {
         failed_ = true;
         return;
     }
+    // Room for every line feed doubled: the bytes never reach the file in two writes.
+    if (whole_records_ && len_ > 0 && len_ + 2 * bytes.size() > kBufferSize) flush();
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -415,6 +434,7 @@ void File::write_stored(std::string_view bytes) {
         failed_ = true;
         return;
     }
+    if (whole_records_ && len_ > 0 && len_ + bytes.size() > kBufferSize) flush();
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     if (n == 0) return;

@@ -111,6 +111,12 @@ public:
     // caller has put a text file's line ends in their stored form, CR LF, already. For records
     // built whole, which would otherwise be searched again for their line feeds.
     void write_stored(std::string_view bytes);
+    // For a file written in line records (the note file): each write(), write_stored() or
+    // put() run of a record reaches the file in the same write as the rest of it, and a write
+    // that fails part way has what it left after its last line feed cut off at once, so that
+    // a full disk never leaves a torn record at the end. (Another program appending at that
+    // very moment could lose the bytes it wrote then.) Records are at most kBufferSize / 2.
+    void keep_records_whole() { whole_records_ = true; }
     // Pushes buffered bytes to the file; false when a write has failed.
     bool flush();
     // True once a write to this file has failed (a full disk, say).
@@ -144,6 +150,7 @@ private:
     void reset();
     bool take(int fd, std::string_view name, FileMode mode, FileKind kind);
     void start_write_back();
+    void cut_torn_record(std::int64_t before);
 
     int fd_ = -1;
     FileMode mode_ = FileMode::read;
@@ -161,6 +168,7 @@ private:
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
     std::size_t write_back_every_ = 0;
+    bool whole_records_ = false;
     std::int64_t written_back_ = 0;   // the bytes before this offset are being written back
 };
 

@@ -9,7 +9,6 @@
 #include "base/program_exit.hpp"
 #include "files/atomic_file.hpp"
 #include "files/line_records.hpp"
-#include "review/note_records.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
@@ -22,11 +21,9 @@ using files::AtomicFile;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-using files::LastLine;
 using files::Links;
 using files::ends_in_line_end;
 using files::find_file;
-using files::mend_last_line;
 using files::remove_file;
 using files::rename_file;
 using files::same_entry;
@@ -65,14 +62,16 @@ File open_result_stream(Console& console, std::string_view name) {
 }
 
 File open_note_stream(Console& console, std::string_view name) {
-    // A record torn by a full disk or a kill can never be read, and left in place it would
-    // swallow the fields of the next record, so that the reader stopped there and every later
-    // reference was lost: it is cut off. Anything else after the last line end is the user's
-    // (a note file named with N may be any text file) and stays, ended by a line end.
-    LastLine last = mend_last_line(name, review::kLongestRecord, review::is_torn_reference_record);
+    // Every record reaches the file whole, or what a failed write left of it is cut off at
+    // once: so whatever follows the last line end now was not left by a write this program
+    // saw fail (a kill, another program, or the user's own text in a note file named with N)
+    // and is never removed. It only gets a line end, so that the new records start on lines
+    // of their own.
+    bool unended = !ends_in_line_end(name);
     File note = open_for_appending(console, name, Links::followed, "unable to open note file\n",
                                    ExitStatus::note_stream_unopened);
-    if (last == LastLine::unended) note.write("\n");
+    note.keep_records_whole();
+    if (unended) note.write("\n");
     return note;
 }
 

@@ -17,8 +17,8 @@ namespace mirdan::search {
 // symbolic link there is refused, "NAME is a symbolic link: not written\n", and ends the
 // program as a result stream that cannot be opened does ("unable to open save file\n"). For
 // the note file, which the user names and which may be a link, "unable to open note file\n".
-// A last line left without its line end, in either file, gets one before the new text; a
-// record torn in the note file is cut off first.
+// A last line left without its line end, in either file, gets one before the new text, and
+// nothing of it is removed. The note stream writes each record whole (File::keep_records_whole).
 files::File open_result_stream(terminal::Console& console, std::string_view name);
 files::File open_note_stream(terminal::Console& console, std::string_view name);
 

@@ -239,16 +239,16 @@ TEST_F(IntegrityTest, CrossAndAssociationIndexesOlderThanTheirTextsAreRebuilt) {
 
 // --- Torn records ------------------------------------------------------------------------------
 
-// A full disk tears the last reference record; the next search cuts it off before appending,
-// so that the reviewer reads every reference the next search wrote. The glued records used to
+// A full disk tears the last reference record; the search that wrote it cuts it off at once,
+// so that the reviewer reads every reference the next search writes. The glued records used to
 // end the reading at the torn one.
-TEST_F(IntegrityTest, ATornNoteRecordIsCutBeforeTheNextSearchAppends) {
+TEST_F(IntegrityTest, ATornNoteRecordIsCutByTheSearchThatToreIt) {
     write_file("A.TXT", kText);
     {
         fault::FailingWrites disk_full("$AVE-1T.---", 20);
         EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     }
-    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT", read_file("$AVE-1T.---"));
+    EXPECT_BYTES(" A.TXT 0 83 \r\n", read_file("$AVE-1T.---"));
     EXPECT_EQ(run("awdog\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT c a3 \r\n", read_file("$AVE-1T.---"));
     const LoopRun review = run("Lcrq");

@@ -59,8 +59,9 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
     const std::string full = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
     const std::string notes = " A.TXT 0 83 \r\n A.TXT 17 83 \r\n";
     const FaultCase cases[] = {
+        // The record the failed write tore is cut off again at once.
         {"note file", "$AVE-1T.---", 5, "unable to write $AVE-1T.---: results not complete\n",
-         full, " A.TX", true},
+         full, "", true},
         {"results index", "$T-E-M-P", 3, "unable to write $T-E-M-P.HSH\n", full, notes, false},
     };
     for (const FaultCase& c : cases) {
@@ -95,8 +96,9 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
     const FaultCase cases[] = {
         {"LOOK.AT", "LOOK.AT", 4, "unable to write LOOK.AT: results not complete\n",
          "previous\r\n A d", notes, true},
+        // The record the failed write tore is cut off again at once.
         {"note file", "$AVE-1T.---", 5, "unable to write $AVE-1T.---: results not complete\n",
-         full, " A.TX", true},
+         full, "", true},
         {"results index", "$T-E-M-P", 0, "unable to write $T-E-M-P.HSH\n", full, notes, false},
     };
     for (const FaultCase& c : cases) {
