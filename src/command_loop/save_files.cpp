@@ -2,6 +2,11 @@
 // to the save file) and the B command (the result files emptied). Naming opens nothing.
 #include "command_loop/save_files.hpp"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/file_names.hpp"
@@ -10,6 +15,7 @@
 #include "base/white_space.hpp"
 #include "command_loop/status_messages.hpp"
 #include "files/atomic_file.hpp"
+#include "files/directory.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "search/result_files.hpp"
@@ -22,6 +28,7 @@ using base::ExitStatus;
 using base::FileName;
 using base::ProgramExit;
 using base::first_word;
+using base::format;
 using base::same_in_any_case;
 using files::AtomicFile;
 using files::File;
@@ -37,6 +44,14 @@ using terminal::print;
 using terminal::report_unable_to_open;
 
 namespace {
+
+// Writes message, pauses and drops what was typed ahead: an archive that was not made.
+bool refuse(Console& console, std::string_view message) {
+    console.write(message);
+    console.pause();
+    console.discard_type_ahead();
+    return false;
+}
 
 // A line read into the input line buffer; the name it holds, empty for an empty line or a line
 // of blanks, which keeps the old name (an empty name would make the next search end the
@@ -131,15 +146,27 @@ bool archive_result(Console& console, const RunState& state) {
     // it was, never with a part of the result glued to its end. A symbolic link is followed,
     // so that the file it leads to is the one replaced.
     File old;
+    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary)) {
+        return refuse(console, "unable to open save file\n");
+    }
+    const std::string behind = file_behind(state.save_file.view());
+    // The copy needs room for the whole of both beside the old save file, which stays until
+    // the copy takes its name.
+    const std::int64_t needed = old.size_at_open() + result.size_at_open();
+    if (std::optional<std::int64_t> free = files::free_bytes_beside(behind); free && *free < needed) {
+        return refuse(console, format("archive needs %lld KiB free beside %s\n",
+                                      static_cast<long long>((needed + 1023) / 1024),
+                                      state.save_file.c_str()));
+    }
     AtomicFile archived;
-    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary) ||
-        !archived.open(file_behind(state.save_file.view()), FileKind::binary)) {
-        console.write("unable to open save file\n");
-        console.pause();
-        console.discard_type_ahead();
-        return false;
+    if (!archived.open(behind, FileKind::binary)) {
+        return refuse(console, format("archive needs to write in %s: %s\n", files::folder_of(behind).c_str(),
+                                      std::strerror(errno)));
     }
     File& copy = archived.file();
+    // The save file stays the user's: its owner and group where the system lets them be given
+    // (root may; an owner may give a group of its own), and its permissions.
+    copy.copy_owner_of(old);
     copy.copy_permissions_of(old);
     for (auto bytes = old.buffered(1); !bytes.empty() && !copy.failed(); bytes = old.buffered(1)) {
         copy.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -155,10 +182,7 @@ bool archive_result(Console& console, const RunState& state) {
     save.close();
     if (!archived.commit()) {
         // Saying "done" here would let the user throw away results that never reached the disk.
-        console.write("archive failed: save file not written in full\n");
-        console.pause();
-        console.discard_type_ahead();
-        return false;
+        return refuse(console, "archive failed: save file not written in full\n");
     }
     console.write(kArchiveDone);
     console.pause();

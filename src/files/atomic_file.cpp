@@ -17,6 +17,8 @@ namespace mirdan::files {
 namespace {
 
 constexpr std::string_view kSuffix = ".partial";
+// The longest name a folder entry may have (NAME_MAX on the systems the program runs on).
+constexpr std::size_t kLongestName = 255;
 // A temporary's bytes are put on their way to the disk as they are written, a step at a time,
 // so that the sync of the commit waits for the last step only.
 constexpr std::size_t kWriteBackStep = 1024 * 1024;
@@ -75,13 +77,15 @@ bool is_special(std::string_view name, const FolderListing& folder) {
 }  // namespace
 
 bool is_temporary_of(std::string_view entry, std::string_view final_base) {
-    if (final_base.empty() || entry.size() < final_base.size() + 1 + kSuffix.size() ||
-        !base::same_in_any_case(entry.substr(0, final_base.size()), final_base) ||
-        entry[final_base.size()] != '.' || !entry.ends_with(kSuffix)) {
-        return false;
-    }
-    return is_pid_and_attempt(entry.substr(final_base.size() + 1,
-                                           entry.size() - final_base.size() - 1 - kSuffix.size()));
+    if (final_base.empty() || !entry.ends_with(kSuffix)) return false;
+    std::string_view head = entry.substr(0, entry.size() - kSuffix.size());
+    std::size_t dot = head.rfind('.');
+    if (dot == std::string_view::npos || !is_pid_and_attempt(head.substr(dot + 1))) return false;
+    std::string_view base = head.substr(0, dot);
+    if (base::same_in_any_case(base, final_base)) return true;
+    // The temporary of a name too long to take its tail whole starts with as much of it as fits.
+    return entry.size() == kLongestName && base.size() < final_base.size() &&
+           base::same_in_any_case(base, final_base.substr(0, base.size()));
 }
 
 bool is_temporary_name(std::string_view entry) {
@@ -92,8 +96,15 @@ bool is_temporary_name(std::string_view entry) {
 }
 
 std::string AtomicFile::temporary_name(std::string_view final_name, long pid, int n) {
-    return std::string(final_name) + "." + std::to_string(pid) + "-" + std::to_string(n) +
-           std::string(kSuffix);
+    std::string tail(1, '.');
+    tail += std::to_string(pid);
+    tail += '-';
+    tail += std::to_string(n);
+    tail += kSuffix;
+    const base::PathParts parts = base::split_path(final_name);
+    std::string_view last = parts.last;
+    if (last.size() + tail.size() > kLongestName) last = last.substr(0, kLongestName - tail.size());
+    return std::string(parts.directory) + std::string(last) + tail;
 }
 
 AtomicFile::~AtomicFile() { discard(); }

@@ -12,8 +12,9 @@
 namespace mirdan::files {
 
 // True when entry (a name in a folder) is a temporary of the final name final_base (its last
-// part, matched in any case): final_base.PID-N.partial, PID and N decimal digits. No other
-// name is ever taken for a temporary, nor removed as one.
+// part, matched in any case): final_base.PID-N.partial, PID and N decimal digits, or for a
+// long final_base the 255 bytes of it cut as temporary_name cuts it. No other name is ever
+// taken for a temporary, nor removed as one.
 bool is_temporary_of(std::string_view entry, std::string_view final_base);
 // True when entry has the form of any writer's temporary: NAME.PID-N.partial.
 bool is_temporary_name(std::string_view entry);
@@ -57,9 +58,9 @@ public:
     // under the name afterwards.
     bool commit(File& reopened, FileKind kind);
 
-    // The temporary of final_name for the process pid, attempt n: final_name.PID-N.partial. It
-    // never ends in the suffix of any name a writer gives its files, so it is never read as
-    // one of them.
+    // The temporary of final_name for the process pid, attempt n: final_name.PID-N.partial,
+    // with the last part of final_name cut so that the name fits in 255 bytes. It never ends
+    // in the suffix of any name a writer gives its files, so it is never read as one of them.
     static std::string temporary_name(std::string_view final_name, long pid, int n);
 
 private:

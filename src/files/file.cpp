@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,6 +176,14 @@ bool same_entry(std::string_view a, std::string_view b) {
            ::lstat(found_b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::optional<std::int64_t> free_bytes_beside(std::string_view name) {
+    struct statvfs fs;
+    if (::statvfs(std::string(split_path(name).folder).c_str(), &fs) != 0) return std::nullopt;
+    // Root may use the blocks kept back for it.
+    const auto blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    return static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
 std::string file_behind(std::string_view name) {
     std::string found = find_file(name);
     if (found.empty()) return std::string(name);
@@ -325,6 +334,13 @@ bool File::stamp(FileTime time) {
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
     return fd_ >= 0 && ok && ::futimens(fd_, times) == 0;
+}
+
+bool File::copy_owner_of(const File& other) {
+    struct stat st;
+    if (fd_ < 0 || other.fd_ < 0 || ::fstat(other.fd_, &st) != 0) return false;
+    return ::fchown(fd_, st.st_uid, st.st_gid) == 0 ||
+           ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) == 0;
 }
 
 bool File::copy_permissions_of(const File& other) {

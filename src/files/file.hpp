@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,9 @@ public:
     // Flushes, then sets the file's modification time to time (nothing written after it may
     // change it again); false when either failed.
     bool stamp(FileTime time);
+    // Gives this file the owner and group of other, both open, as far as the system lets them
+    // be given (the group alone where the owner cannot be); false when neither could be.
+    bool copy_owner_of(const File& other);
     // Gives this file the permission bits of other, both open; false when that failed.
     bool copy_permissions_of(const File& other);
 
@@ -196,6 +200,9 @@ bool names_one_file(std::string_view a, std::string_view b);
 // True when both names (matched case-insensitively, links not followed) are one entry of the
 // file system: one name, or two hard links of one file.
 bool same_entry(std::string_view a, std::string_view b);
+// The bytes free for the user's files on the file system that holds the folder of name;
+// nothing when it cannot be told.
+std::optional<std::int64_t> free_bytes_beside(std::string_view name);
 // The name of the file that name leads to: name as the folder spells it, or for a symbolic
 // link the path of the file it leads to. Name itself when there is no such file.
 std::string file_behind(std::string_view name);
