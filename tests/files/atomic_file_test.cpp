@@ -2,9 +2,11 @@
 // it wrote, and a killed writer's leftover goes while a running writer's stays.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +123,77 @@ TEST_F(AtomicFileTest, AWriterHoldsALockOnItsTemporaryWhileItWrites) {
     index.file().write("whole");
     ASSERT_TRUE(index.commit());
     EXPECT_EQ(read_file("BEES.HSH"), "whole");
+}
+
+// A writer in another pid namespace (a container sharing the folder) names its temporary with
+// a pid that, seen from here, belongs to no process: its lock, not its pid, keeps it from this
+// namespace's clean-up. Its temporary used to be deleted under it, and its build failed.
+TEST_F(AtomicFileTest, ALiveWriterInAnotherPidNamespaceKeepsItsTemporary) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a pid namespace of its own needs root";
+    const long ended = testing::ended_pid();
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(97);
+        pid_t first = ::fork();   // pid 1 of the new namespace
+        if (first == 0) {
+            // The writer gets, in the new namespace, the number of the process that ended here.
+            FILE* last = std::fopen("/proc/sys/kernel/ns_last_pid", "w");
+            if (!last || std::fprintf(last, "%ld", ended - 1) < 0 || std::fclose(last) != 0) ::_exit(96);
+            pid_t writer = ::fork();
+            if (writer == 0) {
+                AtomicFile index;
+                if (!index.open("BIG.HSH", FileKind::binary)) ::_exit(95);
+                const long pid = static_cast<long>(::getpid());
+                if (::write(ready[1], &pid, sizeof pid) != sizeof pid) ::_exit(94);
+                char c = 0;
+                if (::read(go[0], &c, 1) < 0) ::_exit(94);
+                index.file().write("the writer's index");
+                ::_exit(index.commit() ? 0 : 93);
+            }
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 92);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 92);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    long writer_pid = 0;
+    const bool started = ::read(ready[0], &writer_pid, sizeof writer_pid) == sizeof writer_pid;
+    ::close(ready[0]);
+    if (!started) {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        GTEST_SKIP() << "no writer could be started in a pid namespace of its own (status "
+                     << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    }
+    const std::string theirs = AtomicFile::temporary_name("BIG.HSH", writer_pid, 0);
+    EXPECT_EQ(writer_pid, ended);
+    EXPECT_TRUE(exists(theirs));
+    // Another copy's build, here, where that pid has ended.
+    AtomicFile index;
+    ASSERT_TRUE(index.open("BIG.HSH", FileKind::binary));
+    EXPECT_TRUE(exists(theirs));
+    index.file().write("this copy's index");
+    ASSERT_TRUE(index.commit());
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file("BIG.HSH"), "the writer's index");
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace
