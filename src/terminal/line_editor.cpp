@@ -109,9 +109,9 @@ void LineEditor::complete(bool list_choices) {
     while (start > 0 && !is_blank(cells_[start - 1])) --start;
     std::string word;
     for (std::size_t i = start; i < cursor_; ++i) word += cells_[i];
-    const base::PathParts parts = base::split_path(word);
-    std::string dir(parts.directory);
-    std::string prefix(parts.last);
+    std::size_t slash = word.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : word.substr(0, slash + 1);
+    std::string prefix = slash == std::string::npos ? word : word.substr(slash + 1);
 
     FileNameCompletion found =
         complete_file_name(prefix, host_.directory_names(dir.empty() ? "." : dir));
