@@ -30,6 +30,22 @@ inline std::size_t first_control(std::string_view name) {
     return std::string_view::npos;
 }
 
+// A path split at its last '/': the folder as it is to be opened ("." for a name without one,
+// "/" for a name just below the root), the directory part as typed (empty, or ending in '/'),
+// and the last part (empty for a path ending in '/').
+struct PathParts {
+    std::string_view folder;
+    std::string_view directory;
+    std::string_view last;
+};
+constexpr PathParts split_path(std::string_view name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return {".", {}, name};
+    return {slash == 0 ? std::string_view("/") : name.substr(0, slash), name.substr(0, slash + 1),
+            name.substr(slash + 1)};
+}
+constexpr std::string_view last_part(std::string_view name) { return split_path(name).last; }
+
 // File names as the original system compared them: equal letters in either case (ASCII).
 constexpr bool same_in_any_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -39,7 +39,15 @@ bool rehash_text_file(Console& console, std::string_view text_name) {
         pause_after_failure(console);
         return false;
     }
-    index::IndexBuild build = sentence_index.build(text);
+    // An index only in memory would be thrown away at once: H says why none is kept, and the
+    // old index stays as it was.
+    if (sentence_index.kept_in_memory()) {
+        text.close();
+        console.write(sentence_index.notes(index::IndexBuild()));
+        pause_after_failure(console);
+        return false;
+    }
+    index::IndexBuild build = sentence_index.build(text, index::Keeping::on_disk_only);
     text.close();
     terminal::write_text(console, sentence_index.notes(build));
     if (!build.index.is_open()) {

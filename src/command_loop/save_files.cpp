@@ -2,16 +2,23 @@
 // to the save file) and the B command (the result files emptied). Naming opens nothing.
 #include "command_loop/save_files.hpp"
 
-#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "base/file_names.hpp"
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
 #include "base/white_space.hpp"
 #include "command_loop/status_messages.hpp"
 #include "files/atomic_file.hpp"
+#include "files/directory.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
+#include "search/result_files.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
 
@@ -21,6 +28,8 @@ using base::ExitStatus;
 using base::FileName;
 using base::ProgramExit;
 using base::first_word;
+using base::format;
+using base::same_in_any_case;
 using files::AtomicFile;
 using files::File;
 using files::FileKind;
@@ -35,6 +44,14 @@ using terminal::print;
 using terminal::report_unable_to_open;
 
 namespace {
+
+// Writes message, pauses and drops what was typed ahead: an archive that was not made.
+bool refuse(Console& console, std::string_view message) {
+    console.write(message);
+    console.pause();
+    console.discard_type_ahead();
+    return false;
+}
 
 // A line read into the input line buffer; the name it holds, empty for an empty line or a line
 // of blanks, which keeps the old name (an empty name would make the next search end the
@@ -65,15 +82,6 @@ bool written_by_searches(std::string_view name, const RunState& state) {
     return false;
 }
 
-bool same_name_in_any_case(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void name_save_files(Console& console, RunState& state) {
@@ -87,14 +95,23 @@ void name_save_files(Console& console, RunState& state) {
         state.save_file = old_save;   // Esc at the second prompt leaves both names as they were
         throw;
     }
-    if (note.empty()) return;
-    if (written_by_searches(note.view(), state)) {
-        console.write("note file cannot be a result, save, index or listed file: old name kept\n");
+    if (!note.empty()) {
+        if (written_by_searches(note.view(), state)) {
+            console.write("note file cannot be a result, save, index or listed file: old name kept\n");
+            console.pause();
+            console.discard_type_ahead();
+        } else {
+            state.search.names.note_file = note;
+        }
+    }
+    // The reverse: R would write sentences into the note file, and the reviewer would find
+    // none of the references written after them.
+    if (!save.empty() && names_one_file(state.save_file.view(), state.search.names.note_file.view())) {
+        state.save_file = old_save;
+        console.write("save file cannot be the note file: old name kept\n");
         console.pause();
         console.discard_type_ahead();
-        return;
     }
-    state.search.names.note_file = note;
 }
 
 bool archive_result(Console& console, const RunState& state) {
@@ -107,7 +124,7 @@ bool archive_result(Console& console, const RunState& state) {
         console.discard_type_ahead();
         return false;
     };
-    if (same_name_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
+    if (same_in_any_case(state.save_file.view(), result_name)) return refuse_own_source();
     File save;
     if (!save.open(state.save_file.view(), FileMode::append, FileKind::text)) {
         console.write("unable to open save file\n");
@@ -129,15 +146,27 @@ bool archive_result(Console& console, const RunState& state) {
     // it was, never with a part of the result glued to its end. A symbolic link is followed,
     // so that the file it leads to is the one replaced.
     File old;
+    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary)) {
+        return refuse(console, "unable to open save file\n");
+    }
+    const std::string behind = file_behind(state.save_file.view());
+    // The copy needs room for the whole of both beside the old save file, which stays until
+    // the copy takes its name.
+    const std::int64_t needed = old.size_at_open() + result.size_at_open();
+    if (std::optional<std::int64_t> free = files::free_bytes_beside(behind); free && *free < needed) {
+        return refuse(console, format("archive needs %lld KiB free beside %s\n",
+                                      static_cast<long long>((needed + 1023) / 1024),
+                                      state.save_file.c_str()));
+    }
     AtomicFile archived;
-    if (!old.open(state.save_file.view(), FileMode::read, FileKind::binary) ||
-        !archived.open(file_behind(state.save_file.view()), FileKind::binary)) {
-        console.write("unable to open save file\n");
-        console.pause();
-        console.discard_type_ahead();
-        return false;
+    if (!archived.open(behind, FileKind::binary)) {
+        return refuse(console, format("archive needs to write in %s: %s\n", files::folder_of(behind).c_str(),
+                                      std::strerror(errno)));
     }
     File& copy = archived.file();
+    // The save file stays the user's: its owner and group where the system lets them be given
+    // (root may; an owner may give a group of its own), and its permissions.
+    copy.copy_owner_of(old);
     copy.copy_permissions_of(old);
     for (auto bytes = old.buffered(1); !bytes.empty() && !copy.failed(); bytes = old.buffered(1)) {
         copy.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -153,10 +182,7 @@ bool archive_result(Console& console, const RunState& state) {
     save.close();
     if (!archived.commit()) {
         // Saying "done" here would let the user throw away results that never reached the disk.
-        console.write("archive failed: save file not written in full\n");
-        console.pause();
-        console.discard_type_ahead();
-        return false;
+        return refuse(console, "archive failed: save file not written in full\n");
     }
     console.write(kArchiveDone);
     console.pause();
@@ -164,19 +190,7 @@ bool archive_result(Console& console, const RunState& state) {
 }
 
 void begin_extract(Console& console, const search::SearchFileNames& names) {
-    File file;
-    if (!file.open(names.result_text.view(), FileMode::write, FileKind::text)) {
-        report_unable_to_open(console, names.result_text.view(), LineEnd::none);
-        throw ProgramExit(ExitStatus::result_file_uncreatable);
-    }
-    file.close();
-    if (!file.open(names.previous_result.view(), FileMode::write, FileKind::text)) {
-        // "oppen" is the system's own message for this failure, spelt as it always was.
-        print(console, "unable to oppen %.*s", static_cast<int>(names.previous_result.size()),
-              names.previous_result.c_str());
-        throw ProgramExit(ExitStatus::result_file_uncreatable);
-    }
-    file.close();
+    search::empty_result_files(console, names);
     console.write(kDone);
 }
 

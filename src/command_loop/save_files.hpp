@@ -14,8 +14,8 @@ void name_save_files(terminal::Console& console, RunState& state);
 // not be opened or the save file is the result text itself (the loop redraws the menu).
 bool archive_result(terminal::Console& console, const RunState& state);
 
-// Empties (creating when missing) the result text file and the previous result file, then
-// writes " done           \r". A file that cannot be created ends the program.
+// Replaces the result text file and the previous result file by empty ones (creating them
+// when missing), then writes " done           \r". A file that cannot be made ends the program.
 void begin_extract(terminal::Console& console, const search::SearchFileNames& names);
 
 }  // namespace mirdan::command_loop

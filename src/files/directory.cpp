@@ -1,12 +1,16 @@
 #include "files/directory.hpp"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <utility>
 
+#include "base/file_names.hpp"
+
 namespace mirdan::files {
+
+using base::same_in_any_case;
+using base::split_path;
 
 std::vector<std::string> directory_names(const std::string& dir) {
     std::vector<std::string> names;
@@ -26,28 +30,22 @@ std::vector<std::string> directory_names(const std::string& dir) {
     return names;
 }
 
-std::string folder_of(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    return slash == std::string_view::npos ? std::string(".")
-         : slash == 0                      ? std::string("/")
-                                           : std::string(name.substr(0, slash));
-}
+std::string folder_of(std::string_view name) { return std::string(split_path(name).folder); }
 
 FolderListing::FolderListing(std::string folder)
     : folder_(std::move(folder)), names_(directory_names(folder_)) {}
 
 std::string FolderListing::find(std::string_view name) const {
-    std::size_t slash = name.rfind('/');
-    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const base::PathParts parts = split_path(name);
+    std::string_view base = parts.last;
     if (base.empty()) return {};
-    std::string_view directory_part = name.substr(0, name.size() - base.size());
+    std::string_view directory_part = parts.directory;
     const std::string* found = nullptr;
     for (const std::string& entry : names_) {
         std::string_view plain = entry;
         if (plain.ends_with('/')) plain.remove_suffix(1);
         if (plain == base) return std::string(name);
-        if (!found && plain.size() == base.size() &&
-            ::strncasecmp(plain.data(), base.data(), base.size()) == 0) {
+        if (!found && same_in_any_case(plain, base)) {
             found = &entry;
         }
     }

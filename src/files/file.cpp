@@ -3,8 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +14,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "base/file_names.hpp"
 #include "files/file_calls.hpp"
 #include "files/regular_file.hpp"
 
 namespace mirdan::files {
+
+using base::PathParts;
+using base::same_in_any_case;
+using base::split_path;
 
 // Writes all of data, or fails.
 bool write_all(int fd, const unsigned char* data, std::size_t n) {
@@ -35,20 +43,24 @@ bool write_all(int fd, const unsigned char* data, std::size_t n) {
 
 namespace {
 
-std::pair<std::string, std::string> split_path(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    if (slash == std::string_view::npos) return {".", std::string(name)};
-    std::string_view dir = slash == 0 ? std::string_view("/") : name.substr(0, slash);
-    return {std::string(dir), std::string(name.substr(slash + 1))};
-}
-
-int open_matching(std::string_view name, int flags, mode_t perm) {
+int open_matching(std::string_view name, int flags, mode_t perm, Links links = Links::followed) {
+    if (links == Links::refused) flags |= O_NOFOLLOW;
     std::string target(name);
     if (flags & O_CREAT) {
         // Emptying or extending goes to the file that matches; only a new name is created.
         std::string found = find_file(name);
         if (!found.empty()) target = found;
-        return ::open(target.c_str(), flags | O_CLOEXEC, perm);
+        if (links == Links::followed) return ::open(target.c_str(), flags | O_CLOEXEC, perm);
+        // An own name: the file there is opened as it is, or a new one made where none is. A
+        // name that appears between the lookup and the creation is looked up again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int fd = found.empty() ? ::open(target.c_str(), flags | O_EXCL | O_CLOEXEC, perm)
+                                   : ::open(target.c_str(), (flags & ~O_CREAT) | O_CLOEXEC);
+            if (fd >= 0 || (errno != EEXIST && errno != ENOENT)) return fd;
+            found = find_file(name);
+            target = found.empty() ? std::string(name) : found;
+        }
+        return -1;
     }
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, perm);
     if (fd < 0 && errno == ENOENT) {
@@ -65,16 +77,14 @@ std::string find_file(std::string_view name) {
     std::string exact(name);
     struct stat st;
     if (::lstat(exact.c_str(), &st) == 0) return exact;
-    auto [dir, base] = split_path(name);
-    if (base.empty()) return {};
-    DIR* d = ::opendir(dir.c_str());
+    const PathParts parts = split_path(name);
+    if (parts.last.empty()) return {};
+    DIR* d = ::opendir(std::string(parts.folder).c_str());
     if (!d) return {};
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-            found = (dir == "." && name.find('/') == std::string_view::npos)
-                        ? std::string(e->d_name)
-                        : std::string(name.substr(0, name.size() - base.size())) + e->d_name;
+        if (same_in_any_case(e->d_name, parts.last)) {
+            found = std::string(parts.directory) + e->d_name;
             break;
         }
     }
@@ -90,7 +100,11 @@ bool is_special_file(std::string_view name) {
 
 bool remove_file(std::string_view name) {
     std::string found = find_file(name);
-    return !found.empty() && ::unlink(found.c_str()) == 0;
+    if (found.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return ::unlink(found.c_str()) == 0;
 }
 
 namespace {
@@ -113,9 +127,15 @@ int rename_without_replacing(const std::string& source, const std::string& targe
 
 bool rename_file(std::string_view from, std::string_view to) {
     std::string source = find_file(from);
-    if (source.empty()) return false;
+    if (source.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     std::string existing = find_file(to);
-    if (!existing.empty() && existing != source) return false;
+    if (!existing.empty() && existing != source) {
+        errno = EEXIST;
+        return false;
+    }
     std::string target(to);
     // The file is under one of the two names at every moment; only the fallbacks below have
     // a moment with both.
@@ -139,11 +159,29 @@ bool names_one_file(std::string_view a, std::string_view b) {
         ::stat(found_b.c_str(), &sb) == 0) {
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-    auto [dir_a, base_a] = split_path(a);
-    auto [dir_b, base_b] = split_path(b);
-    if (base_a.empty() || ::strcasecmp(base_a.c_str(), base_b.c_str()) != 0) return false;
-    return ::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0 &&
+    const PathParts parts_a = split_path(a);
+    const PathParts parts_b = split_path(b);
+    if (parts_a.last.empty() || !same_in_any_case(parts_a.last, parts_b.last)) return false;
+    return ::stat(std::string(parts_a.folder).c_str(), &sa) == 0 &&
+           ::stat(std::string(parts_b.folder).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool same_entry(std::string_view a, std::string_view b) {
+    std::string found_a = find_file(a);
+    std::string found_b = find_file(b);
+    struct stat sa;
+    struct stat sb;
+    return !found_a.empty() && !found_b.empty() && ::lstat(found_a.c_str(), &sa) == 0 &&
+           ::lstat(found_b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::optional<std::int64_t> free_bytes_beside(std::string_view name) {
+    struct statvfs fs;
+    if (::statvfs(std::string(split_path(name).folder).c_str(), &fs) != 0) return std::nullopt;
+    // Root may use the blocks kept back for it.
+    const auto blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    return static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 std::string file_behind(std::string_view name) {
@@ -192,12 +230,14 @@ File& File::operator=(File&& other) noexcept {
         len_ = other.len_;
         at_eof_ = other.at_eof_;
         failed_ = other.failed_;
+        error_ = other.error_;
         name_ = std::move(other.name_);
         size_at_open_ = other.size_at_open_;
         modified_at_open_ = other.modified_at_open_;
         device_ = other.device_;
         inode_ = other.inode_;
         write_back_every_ = other.write_back_every_;
+        whole_records_ = other.whole_records_;
         written_back_ = other.written_back_;
         other.reset();
     }
@@ -210,10 +250,11 @@ void File::reset() {
     len_ = 0;
     at_eof_ = false;
     failed_ = false;
+    error_ = 0;
     written_back_ = 0;
 }
 
-bool File::open(std::string_view name, FileMode mode, FileKind kind) {
+bool File::open(std::string_view name, FileMode mode, FileKind kind, Links links) {
     close();
     if (name.empty()) return false;
     // O_NONBLOCK only for the open itself: a FIFO without a writer (or a reader) must not
@@ -222,7 +263,7 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
     int flags = mode == FileMode::read ? O_RDONLY
               : mode == FileMode::write ? (O_WRONLY | O_CREAT | O_TRUNC)
                                         : (O_WRONLY | O_CREAT | O_APPEND);
-    int fd = open_matching(name, flags | O_NONBLOCK, 0666);
+    int fd = open_matching(name, flags | O_NONBLOCK, 0666, links);
     if (fd < 0) return false;
     return take(fd, name, mode, kind);
 }
@@ -230,7 +271,7 @@ bool File::open(std::string_view name, FileMode mode, FileKind kind) {
 bool File::create_new(std::string_view name, FileKind kind) {
     close();
     if (name.empty()) return false;
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(std::string(name).c_str(), flags, 0666);
     if (fd < 0) return false;
     return take(fd, name, FileMode::write, kind);
@@ -265,13 +306,27 @@ bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
         buf_start_ = end < 0 ? 0 : end;
     }
     write_back_every_ = 0;
+    whole_records_ = false;
     written_back_ = buf_start_;
     return true;
 }
 
 bool File::sync() {
     bool ok = flush();
-    return fd_ >= 0 && ok && sync_to(fd_, name_);
+    if (fd_ >= 0 && ok && !sync_to(fd_, name_)) {
+        error_ = errno;
+        return false;
+    }
+    return fd_ >= 0 && ok;
+}
+
+bool File::create_in_memory(FileKind kind) {
+    close();
+    int fd = ::memfd_create("mirdan-index", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    // Named by its descriptor, so that it can be opened again (for reading, or written afresh)
+    // as any file is.
+    return take(fd, "/proc/self/fd/" + std::to_string(fd), FileMode::write, kind);
 }
 
 bool File::stamp(FileTime time) {
@@ -281,10 +336,30 @@ bool File::stamp(FileTime time) {
     return fd_ >= 0 && ok && ::futimens(fd_, times) == 0;
 }
 
+bool File::copy_owner_of(const File& other) {
+    struct stat st;
+    if (fd_ < 0 || other.fd_ < 0 || ::fstat(other.fd_, &st) != 0) return false;
+    return ::fchown(fd_, st.st_uid, st.st_gid) == 0 ||
+           ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) == 0;
+}
+
 bool File::copy_permissions_of(const File& other) {
     struct stat st;
     return fd_ >= 0 && other.fd_ >= 0 && ::fstat(other.fd_, &st) == 0 &&
            ::fchmod(fd_, st.st_mode & 07777) == 0;
+}
+
+bool File::lock_for_writing() {
+    if (fd_ < 0) return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+}
+
+bool File::is_under(std::string_view name) const {
+    struct stat st;
+    return fd_ >= 0 && ::lstat(std::string(name).c_str(), &st) == 0 &&
+           static_cast<std::uint64_t>(st.st_dev) == device_ &&
+           static_cast<std::uint64_t>(st.st_ino) == inode_;
 }
 
 bool File::same_file(const File& other) const {
@@ -304,7 +379,13 @@ bool File::close() {
 bool File::flush() {
     if (!writing()) return !failed_;
     if (len_ > 0) {
-        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) failed_ = true;
+        struct stat before;
+        const bool records = whole_records_ && !failed_ && ::fstat(fd_, &before) == 0;
+        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) {
+            failed_ = true;
+            error_ = errno;
+            if (records) cut_torn_record(static_cast<std::int64_t>(before.st_size));
+        }
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
         if (write_back_every_ > 0 && !failed_ &&
@@ -313,6 +394,18 @@ bool File::flush() {
         }
     }
     return !failed_;
+}
+
+// After a write that failed part way (a full disk): the bytes it left after the last whole
+// record it held are cut off again, so that no torn record stays at the end of the file. Only
+// bytes of this write, which began at offset `before`, are ever removed.
+void File::cut_torn_record(std::int64_t before) {
+    struct stat now;
+    if (::fstat(fd_, &now) != 0 || now.st_size <= before) return;
+    const std::size_t reached = std::min(static_cast<std::size_t>(now.st_size - before), len_);
+    const auto* lf = static_cast<const unsigned char*>(::memrchr(buf_.get(), '\n', reached));
+    const std::int64_t whole = lf ? static_cast<std::int64_t>(lf - buf_.get()) + 1 : 0;
+    if (::ftruncate(fd_, static_cast<off_t>(before + whole)) != 0) return;
 }
 
 // Starts the writing back of what was written since the last start, and does not wait for it.
@@ -331,6 +424,8 @@ void File::write(std::string_view bytes) {
         failed_ = true;
         return;
     }
+    // Room for every line feed doubled: the bytes never reach the file in two writes.
+    if (whole_records_ && len_ > 0 && len_ + 2 * bytes.size() > kBufferSize) flush();
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -355,6 +450,7 @@ void File::write_stored(std::string_view bytes) {
         failed_ = true;
         return;
     }
+    if (whole_records_ && len_ > 0 && len_ + bytes.size() > kBufferSize) flush();
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     if (n == 0) return;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ namespace mirdan::files {
 
 enum class FileMode { read, write, append };   // must exist / create or empty / create or extend
 enum class FileKind { text, binary };
+// Whether a symbolic link under the name is followed. The files the user names (texts, the
+// save file, the note file) may be links; the program's own names (the result files, the
+// indexes and their temporaries) are never followed, so that a link planted under one in a
+// folder others can write never has the program write through it.
+enum class Links { followed, refused };
 
 // A modification time to the nanosecond, as the file system keeps it.
 struct FileTime {
@@ -37,8 +43,10 @@ public:
     // Opens name, matched case-insensitively against the directory as the original system
     // did; a new file is created under the name as given. A directory never opens, and for
     // reading only a regular file does (never blocking in the attempt); appends go to the
-    // end of the file at every write.
-    bool open(std::string_view name, FileMode mode, FileKind kind);
+    // end of the file at every write. With Links::refused a link under the name is not
+    // followed: the open fails with errno ELOOP, and a new file is created only where no file
+    // is (O_EXCL), never through a link left dangling.
+    bool open(std::string_view name, FileMode mode, FileKind kind, Links links = Links::followed);
     // Creates a new file for writing under name exactly as given, looking no other name up:
     // false when it cannot be created, with errno EEXIST when a file has that name already.
     bool create_new(std::string_view name, FileKind kind);
@@ -49,6 +57,12 @@ public:
     // The size and the modification time the file had when it was opened.
     std::int64_t size_at_open() const { return size_at_open_; }
     FileTime modified_at_open() const { return modified_at_open_; }
+    // Takes an exclusive lock (flock) on the open file, held until it is closed, without
+    // waiting; false when another open file holds one. A file system that keeps no locks
+    // gives true: there no one can hold one.
+    bool lock_for_writing();
+    // True when name, not followed if it is a link, is this open file.
+    bool is_under(std::string_view name) const;
     // True when both are open on one file (the same device and inode), whatever their names.
     bool same_file(const File& other) const;
 
@@ -98,10 +112,21 @@ public:
     // caller has put a text file's line ends in their stored form, CR LF, already. For records
     // built whole, which would otherwise be searched again for their line feeds.
     void write_stored(std::string_view bytes);
+    // For a file written in line records (the note file): each write(), write_stored() or
+    // put() run of a record reaches the file in the same write as the rest of it, and a write
+    // that fails part way has what it left after its last line feed cut off at once, so that
+    // a full disk never leaves a torn record at the end. (Another program appending at that
+    // very moment could lose the bytes it wrote then.) Records are at most kBufferSize / 2.
+    void keep_records_whole() { whole_records_ = true; }
     // Pushes buffered bytes to the file; false when a write has failed.
     bool flush();
     // True once a write to this file has failed (a full disk, say).
     bool failed() const { return failed_; }
+    // Why the first write or sync that failed failed (an errno value), 0 when none has.
+    int error() const { return error_; }
+    // Creates a file that lives in memory only, for writing (then reopened by its name() as
+    // any file is): for what cannot be kept on the disk but is needed for this run.
+    bool create_in_memory(FileKind kind);
     // Flushes and has the file system put the bytes on the disk; false when either failed.
     bool sync();
     // Has the system start putting the bytes written on the disk every `bytes` of them, without
@@ -110,6 +135,9 @@ public:
     // Flushes, then sets the file's modification time to time (nothing written after it may
     // change it again); false when either failed.
     bool stamp(FileTime time);
+    // Gives this file the owner and group of other, both open, as far as the system lets them
+    // be given (the group alone where the owner cannot be); false when neither could be.
+    bool copy_owner_of(const File& other);
     // Gives this file the permission bits of other, both open; false when that failed.
     bool copy_permissions_of(const File& other);
 
@@ -126,6 +154,7 @@ private:
     void reset();
     bool take(int fd, std::string_view name, FileMode mode, FileKind kind);
     void start_write_back();
+    void cut_torn_record(std::int64_t before);
 
     int fd_ = -1;
     FileMode mode_ = FileMode::read;
@@ -136,12 +165,14 @@ private:
     std::size_t len_ = 0;          // reading: bytes in buf_; writing: bytes waiting
     bool at_eof_ = false;
     bool failed_ = false;
+    int error_ = 0;
     std::string name_;             // as opened, for the disk calls (files/file_calls.hpp)
     std::int64_t size_at_open_ = 0;
     FileTime modified_at_open_;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
     std::size_t write_back_every_ = 0;
+    bool whole_records_ = false;
     std::int64_t written_back_ = 0;   // the bytes before this offset are being written back
 };
 
@@ -150,10 +181,11 @@ std::string find_file(std::string_view name);
 // True when name (matched case-insensitively) is there but is no regular file: a FIFO, a
 // device, a socket or a directory, which no text command may take for a text.
 bool is_special_file(std::string_view name);
-// Deletes the file that matches name case-insensitively; false when there is none.
+// Deletes the file that matches name case-insensitively; false when there is none (errno
+// ENOENT) or it cannot be removed (errno says why).
 bool remove_file(std::string_view name);
-// Renames; fails (false) when from is missing or a file named to exists already, so a
-// rename never destroys a file. Where the file system cannot refuse a target in the rename
+// Renames; fails (false) when from is missing (errno ENOENT) or a file named to exists already
+// (EEXIST), so a rename never destroys a file; errno says why any other failure failed. Where the file system cannot refuse a target in the rename
 // itself, the rename is a link and an unlink, and a kill between the two leaves the file under
 // both names.
 bool rename_file(std::string_view from, std::string_view to);
@@ -165,6 +197,12 @@ bool replace_file(std::string_view from, std::string_view to);
 // or other paths; or when, the file missing, they would name one: their last parts are equal
 // but for case and their folders are one folder.
 bool names_one_file(std::string_view a, std::string_view b);
+// True when both names (matched case-insensitively, links not followed) are one entry of the
+// file system: one name, or two hard links of one file.
+bool same_entry(std::string_view a, std::string_view b);
+// The bytes free for the user's files on the file system that holds the folder of name;
+// nothing when it cannot be told.
+std::optional<std::int64_t> free_bytes_beside(std::string_view name);
 // The name of the file that name leads to: name as the folder spells it, or for a symbolic
 // link the path of the file it leads to. Name itself when there is no such file.
 std::string file_behind(std::string_view name);

@@ -1,6 +1,7 @@
-// For text files written in records of one line each (the note file, the result texts): a
-// record torn by a full disk or a kill is found and cut off before the next one is appended;
-// any other unended last line is the user's and is kept.
+// For text files written in records of one line each (the note file, the result texts): whether
+// the last line is ended, so that an append starts on a line of its own; and a finder of a
+// torn last record, for a caller that knows every tail of the file to be its own writer's (the
+// searches know no such file: their note file may be the user's text, and keep every byte).
 #pragma once
 
 #include <cstddef>

@@ -9,8 +9,7 @@ namespace mirdan::index {
 using base::same_in_any_case;
 
 IndexName index_name(std::string_view text_name) {
-    std::size_t slash = text_name.rfind('/');
-    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t base = base::split_path(text_name).directory.size();
     std::size_t stem = text_name.find('.', base);
     if (stem == std::string_view::npos) stem = text_name.size();
     if (stem - base > 10) stem = base + 10;

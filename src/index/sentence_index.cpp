@@ -2,6 +2,8 @@
 #include "index/sentence_index.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "base/format.hpp"
 #include "base/file_names.hpp"
@@ -11,6 +13,7 @@
 namespace mirdan::index {
 
 using base::format;
+using base::last_part;
 using base::same_in_any_case;
 using base::shown_name;
 using files::File;
@@ -19,15 +22,6 @@ using files::FileMode;
 using files::FolderListing;
 using files::directory_names;
 using files::folder_of;
-
-namespace {
-
-std::string_view last_part(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-}  // namespace
 
 SentenceIndex::SentenceIndex(std::string_view text_name, Sharing sharing)
     : text_name_(text_name), name_(index_name(text_name)), sharing_(sharing) {}
@@ -50,17 +44,45 @@ File SentenceIndex::stored_as_it_stands() const {
     return index;
 }
 
+namespace {
+
+// The failures that say no index can be kept in the folder at all (a read-only folder or
+// mount, no rights to write there, no room): the index is then built in memory for the run.
+bool leaves_no_room_for_an_index(int error) {
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+}  // namespace
+
 bool SentenceIndex::create() {
     // A text that is its own index name would be written over by its index.
     if (is_own_index_name(text_name_)) return false;
-    if (!temporary_.open(name_.view(), FileKind::binary, folder())) return false;
+    if (!temporary_.open(name_.view(), FileKind::binary, folder())) {
+        const int error = errno;
+        if (!leaves_no_room_for_an_index(error) || !temporary_.open_in_memory(name_.view(), FileKind::binary)) {
+            return false;
+        }
+        kept_in_memory_ = error;
+        return true;
+    }
     // A rename lost in a power cut leaves the old index, which is rebuilt when it is stale,
     // or none, which is built: the folder need not be synced for it.
     temporary_.rename_may_be_lost();
     return true;
 }
 
-IndexBuild SentenceIndex::build(File& text) { return index_text_file(text, temporary_, name_.view()); }
+IndexBuild SentenceIndex::build(File& text, Keeping keeping) {
+    IndexBuild build = index_text_file(text, temporary_, name_.view());
+    if (keeping == Keeping::on_disk_only) return build;
+    // A disk that filled up under the build: the same build in memory, so that the search
+    // still finds every hit. The old index stays as it was.
+    if (build.write_failed && kept_in_memory_ == 0 && leaves_no_room_for_an_index(temporary_.error()) &&
+        temporary_.open_in_memory(name_.view(), FileKind::binary)) {
+        kept_in_memory_ = temporary_.error() != 0 ? temporary_.error() : ENOSPC;
+        build = index_text_file(text, temporary_, name_.view());
+    }
+    return build;
+}
 
 std::string SentenceIndex::notes(const IndexBuild& build) {
     std::string notes;
@@ -71,6 +93,10 @@ std::string SentenceIndex::notes(const IndexBuild& build) {
         for (const std::string& other : others) names += ", " + shown_name(other);
         notes += format("index %s is shared by %s: built for %s\n", shown_name(name_.view()).c_str(),
                         names.c_str(), shown_name(text_name_).c_str());
+    }
+    if (kept_in_memory_ != 0) {
+        notes += format("index of %s kept in memory: %s\n", shown_name(text_name_).c_str(),
+                        std::strerror(kept_in_memory_));
     }
     return notes + build_notes(build, text_name_, name_.view());
 }
@@ -87,7 +113,7 @@ std::vector<std::string> SentenceIndex::sharers() {
     if (sharing_ == Sharing::ignored) return others;
     for (const std::string& entry : folder().names()) {
         if (entry.ends_with('/') || same_in_any_case(entry, text) || same_in_any_case(entry, index) ||
-            entry.ends_with(".partial")) {
+            files::is_temporary_name(entry)) {
             continue;   // folders, the text itself, its index, and writers' temporaries
         }
         if (same_in_any_case(last_part(index_name(entry).view()), index)) others.push_back(entry);

@@ -21,6 +21,9 @@ namespace mirdan::index {
 // Whether other files of the folder that share the index name count. The result text's
 // index is removed and built afresh for every search, and LOOK.LAS shares its name by design.
 enum class Sharing { checked, ignored };
+// Whether an index that cannot be written to the folder is built in memory instead (for a
+// search, which needs it now) or not at all (for H, whose work is the stored index).
+enum class Keeping { in_memory_if_need_be, on_disk_only };
 
 class SentenceIndex {
 public:
@@ -37,13 +40,19 @@ public:
     // The stored index as it stands, for a caller whose text cannot be opened to compare.
     files::File stored_as_it_stands() const;
 
-    // Creates the temporary the build writes into; false when it cannot be created.
+    // Creates the temporary the build writes into; false when it cannot be created. Where no
+    // index can be kept in the folder (read-only, no rights, no room), one in memory is made
+    // instead, for this run only.
     bool create();
     // Builds the index of text into the temporary made by create() and commits it; the build
-    // holds the index written, reopened, or says why there is none.
-    IndexBuild build(files::File& text);
-    // What the user is told of a build: the notes of build_notes, and, when other files of the
-    // folder share the index name, one line that names them all.
+    // holds the index written, reopened, or says why there is none. When the disk fills up
+    // under the build, it is built again in memory.
+    IndexBuild build(files::File& text, Keeping keeping = Keeping::in_memory_if_need_be);
+    // True when the index is (or is to be) built in memory, none being kept in the folder.
+    bool kept_in_memory() const { return kept_in_memory_ != 0; }
+    // What the user is told of a build: the notes of build_notes; when other files of the
+    // folder share the index name, one line that names them all; and for an index built in
+    // memory, "index of TEXT kept in memory: REASON\n".
     std::string notes(const IndexBuild& build);
 
 private:
@@ -57,6 +66,7 @@ private:
     Sharing sharing_;
     std::optional<files::FolderListing> folder_;
     files::AtomicFile temporary_;
+    int kept_in_memory_ = 0;   // why no index can be kept in the folder (an errno value), else 0
 };
 
 }  // namespace mirdan::index

@@ -2,6 +2,7 @@
 // an optional 0x prefix. A character that does not belong to a field is put back by seeking.
 #include "review/note_records.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -158,6 +159,65 @@ bool is_torn_reference_record(std::string_view tail) {
         rest = rest.substr(end + 1);
     }
     return rest.empty() || rest == "\r";   // torn before the line end, or inside it
+}
+
+namespace {
+
+// The fields of one line, as read_reference_record reads them from a file.
+struct LineFields {
+    std::string_view rest;
+    void skip_blanks() {
+        while (!rest.empty() && is_white_space(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    }
+    bool name(FileName& name) {
+        skip_blanks();
+        std::size_t n = 0;
+        while (n < rest.size() && !is_white_space(static_cast<unsigned char>(rest[n]))) ++n;
+        name.assign(rest.substr(0, std::min(n, FileName::kCapacity)));   // the rest of a long name is dropped
+        rest.remove_prefix(n);
+        return n > 0;
+    }
+    bool hex(std::uint32_t& value) {
+        skip_blanks();
+        value = 0;
+        int digits = 0;
+        if (!rest.empty() && rest.front() == '0') {
+            ++digits;
+            rest.remove_prefix(1);
+            if (!rest.empty() && (rest.front() == 'x' || rest.front() == 'X')) rest.remove_prefix(1);
+        }
+        for (int d; !rest.empty() && (d = hex_digit(static_cast<unsigned char>(rest.front()))) >= 0;
+             rest.remove_prefix(1)) {
+            value = value * 16u + static_cast<std::uint32_t>(d);
+            ++digits;
+        }
+        return digits > 0;
+    }
+};
+
+}  // namespace
+
+LineRead read_reference_line(File& note, ReferenceRecord& record) {
+    // No record is longer than this; a longer line is none.
+    constexpr std::size_t kLongestLine = 1024;
+    char line[kLongestLine];
+    bool stopped = false;
+    std::size_t n = note.get_until(line, sizeof line, '\n', &stopped);
+    if (n == 0 && !stopped) return LineRead::end;
+    if (n == sizeof line && !stopped) {
+        while (note.get_until(line, sizeof line, '\n', &stopped) == sizeof line && !stopped) {
+        }
+        return LineRead::other;
+    }
+    LineFields fields{std::string_view(line, n)};
+    std::uint32_t position = 0;
+    std::uint32_t signature = 0;
+    if (!fields.name(record.name) || !fields.hex(position) || !fields.hex(signature)) return LineRead::other;
+    fields.skip_blanks();
+    if (!fields.rest.empty()) return LineRead::other;
+    record.position = static_cast<std::int32_t>(position);
+    record.signature = static_cast<std::uint16_t>(signature);
+    return LineRead::record;
 }
 
 bool read_reference_record(File& note, ReferenceRecord& record) {

@@ -38,4 +38,10 @@ bool is_torn_reference_record(std::string_view tail);
 // ends a field is left unread, as a C stream read leaves it.
 bool read_reference_record(files::File& note, ReferenceRecord& record);
 
+// Reads the next line of the note file (read, text mode) as one record, the same fields with
+// only blanks after them: a record; any other line (the user's text in a note file named with
+// N, a record torn by a kill): other, passed over by the reviewer; end at the end of the file.
+enum class LineRead { record, other, end };
+LineRead read_reference_line(files::File& note, ReferenceRecord& record);
+
 }  // namespace mirdan::review

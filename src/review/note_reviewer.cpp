@@ -87,7 +87,8 @@ void review_note_file(Console& console, std::string_view note_name) {
     }
     ReferenceRecord record;
     ReviewBuffer buffer;
-    while (read_reference_record(note, record)) {
+    for (LineRead line; (line = read_reference_line(note, record)) != LineRead::end;) {
+        if (line == LineRead::other) continue;   // not a reference record: passed over
         File text;
         if (!text.open(record.name.view(), FileMode::read, FileKind::text)) {
             print(console, "%s access failure\n", terminal::shown_on(console, record.name.view()).c_str());

@@ -1,15 +1,13 @@
-// Opening the files a search works on; every fatal exit of those opens is written here, and
-// the one report of a stream that lost writes.
+// Opening the files a search reads (its listed files and their indexes), the fatal exits of
+// those opens, and the results index written at its end.
 #include "search/search_io.hpp"
 
 #include "base/format.hpp"
 #include "base/file_names.hpp"
 #include "base/white_space.hpp"
-#include "files/line_records.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"
 #include "index/sentence_index.hpp"
-#include "review/note_records.hpp"
 #include "search/search_state.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
@@ -19,13 +17,9 @@ namespace mirdan::search {
 using base::ExitStatus;
 using base::ProgramExit;
 using base::same_in_any_case;
-using files::AtomicFile;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-using files::LastLine;
-using files::ends_in_line_end;
-using files::mend_last_line;
 using terminal::Console;
 using terminal::LineEnd;
 using terminal::print;
@@ -34,42 +28,6 @@ using terminal::report_unable_to_open;
 void unable_to_open(Console& console, std::string_view name, ExitStatus status) {
     report_unable_to_open(console, name, LineEnd::none);
     throw ProgramExit(status);
-}
-
-namespace {
-
-File open_for_appending(Console& console, std::string_view name, const char* message,
-                        ExitStatus status) {
-    File file;
-    if (!file.open(name, FileMode::append, FileKind::text)) {
-        console.write(message);
-        throw ProgramExit(status);
-    }
-    return file;
-}
-
-}  // namespace
-
-File open_result_stream(Console& console, std::string_view name) {
-    // What a killed search or a full disk left is kept, as sentences a user may still want;
-    // a last line left without its line end gets one before the new text.
-    bool unended = !ends_in_line_end(name);
-    File result = open_for_appending(console, name, "unable to open save file\n",
-                                     ExitStatus::result_stream_unopened);
-    if (unended) result.write("\n");
-    return result;
-}
-
-File open_note_stream(Console& console, std::string_view name) {
-    // A record torn by a full disk or a kill can never be read, and left in place it would
-    // swallow the fields of the next record, so that the reader stopped there and every later
-    // reference was lost: it is cut off. Anything else after the last line end is the user's
-    // (a note file named with N may be any text file) and stays, ended by a line end.
-    LastLine last = mend_last_line(name, review::kLongestRecord, review::is_torn_reference_record);
-    File note = open_for_appending(console, name, "unable to open note file\n",
-                                   ExitStatus::note_stream_unopened);
-    if (last == LastLine::unended) note.write("\n");
-    return note;
 }
 
 File open_listed_file(Console& console, std::string_view name, ExitStatus status) {
@@ -98,18 +56,6 @@ File open_sentence_index(Console& console, File& text, std::string_view text_nam
         throw ProgramExit(ExitStatus::index_uncreatable);
     }
     return std::move(build.index);
-}
-
-bool close_search_stream(Console& console, File& stream, std::string_view name, Closing closing,
-                         std::string_view kept) {
-    bool whole = closing == Closing::on_disk ? stream.sync() : true;
-    whole = stream.close() && whole;
-    if (whole) return true;
-    print(console, "unable to write %.*s: results not complete\n", static_cast<int>(name.size()),
-          name.data());
-    console.write(kept);
-    console.pause();
-    return false;
 }
 
 void write_results(Console& console, const index::SignatureMap& signatures,

@@ -1,11 +1,12 @@
 #include "search/start_and_end.hpp"
 
+#include <array>
+
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
 #include "base/white_space.hpp"
-#include "files/line_records.hpp"
-#include <array>
 #include "index/index_name.hpp"
+#include "search/result_files.hpp"
 #include "search/search_io.hpp"
 #include "terminal/print.hpp"
 
@@ -19,10 +20,7 @@ using base::format_to;
 using files::File;
 using files::FileKind;
 using files::FileMode;
-using files::ends_in_line_end;
-using files::names_one_file;
 using files::remove_file;
-using files::rename_file;
 using terminal::AnswerKind;
 using terminal::Console;
 using terminal::print;
@@ -30,21 +28,6 @@ using terminal::print;
 namespace {
 
 constexpr std::size_t kResultWriteBackStep = std::size_t{1} << 20;
-
-// Where a rename is a link and an unlink, a search killed between the two left its file under
-// both names: LOOK.AT also as LOOK.LAS, or the temporary result file also as LOOK.AT. Every
-// later append would change both. The rotation is finished as the killed search would have
-// finished it: the name the file was leaving goes, and after the first of the two renames the
-// new result text, whole and on the disk before the rotation began, takes its name.
-void finish_killed_rotation(const SearchFileNames& names) {
-    if (names_one_file(names.result_text.view(), names.previous_result.view())) {
-        remove_file(names.result_text.view());
-        rename_file(names.temporary_result.view(), names.result_text.view());
-    }
-    if (names_one_file(names.temporary_result.view(), names.result_text.view())) {
-        remove_file(names.temporary_result.view());
-    }
-}
 
 }  // namespace
 
@@ -82,14 +65,7 @@ void end_word_search(Console& console, SearchState& state, SearchStreams& stream
         format_to(kept.data(), kept.size(), "%s and %s not replaced; %s kept for the next search\n",
                   names.result_text.c_str(), names.previous_result.c_str(),
                   names.temporary_result.c_str()));
-    if (whole) {
-        remove_file(names.previous_result.view());
-        rename_file(names.result_text.view(), names.previous_result.view());
-        // Removes "LOOK.AT" when the rename could not move it, so that the new one can take
-        // the name.
-        remove_file(names.result_text.view());
-        rename_file(names.temporary_result.view(), names.result_text.view());
-    }
+    if (whole) rotate_result_files(console, names);
     close_search_stream(console, streams.note, names.note_file.view());
     remove_file(kResultTextIndexName);
     write_results(console, state.signature_map, associations);

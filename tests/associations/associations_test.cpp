@@ -153,15 +153,19 @@ TEST_F(AssociationsTest, IndexThatCannotBeCreated) {
     EXPECT_EQ(state.label.view(), "**ANY**");
 }
 
-TEST_F(AssociationsTest, IndexThatCannotBeWrittenIsNotUnderstood) {
+// An index that cannot be written for a full disk is built in memory: the associations are
+// loaded from it, one line says why no index is kept, and none is left beside the text.
+TEST_F(AssociationsTest, AnIndexThatCannotBeWrittenIsBuiltInMemory) {
     fault::FailingWrites failing("pets.HSH", 3);
     ScriptedConsole console("=pets.txt\nr");
     associations_command(console, state);
-    EXPECT_BYTES(std::string(kMenu) + "=" + kPrompt + "unable to write pets.HSH\n" + kNotUnderstood,
+    EXPECT_BYTES(std::string(kMenu) + "=" + kPrompt +
+                     "index of pets.txt kept in memory: No space left on device\n" + kUnderstood +
+                     kMenu + "r",
                  console.output());
-    EXPECT_EQ(console.pauses(), 3);
     EXPECT_FALSE(exists("pets.HSH"));
-    EXPECT_EQ(state.label.view(), "");
+    EXPECT_EQ(state.label.view(), "+pets.txt");
+    EXPECT_TRUE(state.map == map_of({{0x43, 0x83}, {0x53, 0x83}}));
 }
 
 TEST_F(AssociationsTest, LabelStopsGrowingAt299Characters) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/program_exit.hpp"
@@ -61,15 +62,6 @@ LoopRun run(const std::string& keys) {
     return result;
 }
 
-// The pid of a process that has ended.
-long ended_pid() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return static_cast<long>(child);
-}
-
 class IndexFolderTest : public testing::TempDirTest {};
 
 TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
@@ -80,7 +72,10 @@ TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
         // Checks what the search left and said.
         std::function<void(const std::string& folder, const LoopRun& run)> check;
     };
-    const long ended = ended_pid();
+    const long ended = testing::ended_pid();
+    // A running writer is told by the lock it holds on its temporary, not by its pid: this
+    // one's pid is an ended process's, as a writer's in another pid namespace may be here.
+    std::unique_ptr<testing::HeldLock> running;
     const Case cases[] = {
         {"a stored index named in another case is used",
          [](const std::string& f) {
@@ -105,15 +100,17 @@ TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
              EXPECT_FALSE(exists(f + "A.HSH"));
          }},
         {"an ended writer's leftover goes, a running writer's stays",
-         [ended](const std::string& f) {
+         [ended, &running](const std::string& f) {
              write_file(AtomicFile::temporary_name(f + "a.hsh", ended, 0), "half an index");
-             write_file(AtomicFile::temporary_name(f + "A.HSH", 1, 0), "another writer's");
+             write_file(AtomicFile::temporary_name(f + "A.HSH", ended, 1), "another writer's");
+             running = std::make_unique<testing::HeldLock>(AtomicFile::temporary_name(f + "A.HSH", ended, 1));
+             ASSERT_TRUE(running->held());
          },
          [ended](const std::string& f, const LoopRun& r) {
              EXPECT_EQ(r.status, 0);
              EXPECT_BYTES(kIndex, read_file(f + "A.HSH"));
              EXPECT_FALSE(exists(AtomicFile::temporary_name(f + "a.hsh", ended, 0)));
-             EXPECT_TRUE(exists(AtomicFile::temporary_name(f + "A.HSH", 1, 0)));
+             EXPECT_TRUE(exists(AtomicFile::temporary_name(f + "A.HSH", ended, 1)));
          }},
         {"a file that shares the index name is named",
          [](const std::string& f) { write_file(f + "a.old", "The cat ran."); },
@@ -123,6 +120,17 @@ TEST_F(IndexFolderTest, AnIndexsNamesAreLookedUpInItsTextsFolderInAnyCase) {
                  "index " + f + "A.HSH is shared by A.TXT, a.old: built for " + f + "A.TXT\n";
              EXPECT_NE(r.output.find(line), std::string::npos) << testing::visible(r.output);
              EXPECT_EQ(r.output.find("shared by A.TXT, a.old, "), std::string::npos);
+         }},
+        {"a name ending in .partial shares the index name too; a writer's temporary does not",
+         [](const std::string& f) {
+             write_file(f + "a.partial", "The cat ran.");
+             write_file(f + "a.TXT.99-0.partial", "a temporary");
+         },
+         [](const std::string& f, const LoopRun& r) {
+             EXPECT_EQ(r.status, 0);
+             const std::string line =
+                 "index " + f + "A.HSH is shared by A.TXT, a.partial: built for " + f + "A.TXT\n";
+             EXPECT_NE(r.output.find(line), std::string::npos) << testing::visible(r.output);
          }},
         {"a folder named as the index in another case is never replaced",
          [](const std::string& f) { fs::create_directory(f + "a.hsh"); },

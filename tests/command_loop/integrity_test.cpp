@@ -13,6 +13,7 @@
 
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
+#include "files/atomic_file.hpp"
 #include "files/file.hpp"
 #include "index/sentence_index.hpp"
 #include "support/scripted_console.hpp"
@@ -156,13 +157,16 @@ TEST_F(IntegrityTest, AnIndexBuildStoppedHalfWayLeavesNoIndex) {
 }
 
 // What a build killed outright leaves beside the index is never read as one, and the next
-// build of that index removes it.
+// build of that index removes it. A user's file of a name near the temporaries' is kept.
 TEST_F(IntegrityTest, AKilledBuildsLeftoverIsRemovedByTheNextBuild) {
     write_file("A.TXT", kText);
-    write_file("A.HSH.partial", testing::bytes("00 00000000 4383"));
+    const std::string leftover = files::AtomicFile::temporary_name("A.HSH", testing::ended_pid(), 0);
+    write_file(leftover, testing::bytes("00 00000000 4383"));
+    write_file("A.HSH.partial", "the user's own");
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
-    EXPECT_TRUE(testing::partial_files().empty());
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_BYTES("the user's own", read_file("A.HSH.partial"));
     EXPECT_TRUE(exists("A.HSH"));
 }
 
@@ -235,16 +239,16 @@ TEST_F(IntegrityTest, CrossAndAssociationIndexesOlderThanTheirTextsAreRebuilt) {
 
 // --- Torn records ------------------------------------------------------------------------------
 
-// A full disk tears the last reference record; the next search cuts it off before appending,
-// so that the reviewer reads every reference the next search wrote. The glued records used to
+// A full disk tears the last reference record; the search that wrote it cuts it off at once,
+// so that the reviewer reads every reference the next search writes. The glued records used to
 // end the reading at the torn one.
-TEST_F(IntegrityTest, ATornNoteRecordIsCutBeforeTheNextSearchAppends) {
+TEST_F(IntegrityTest, ATornNoteRecordIsCutByTheSearchThatToreIt) {
     write_file("A.TXT", kText);
     {
         fault::FailingWrites disk_full("$AVE-1T.---", 20);
         EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     }
-    EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT", read_file("$AVE-1T.---"));
+    EXPECT_BYTES(" A.TXT 0 83 \r\n", read_file("$AVE-1T.---"));
     EXPECT_EQ(run("awdog\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(" A.TXT 0 83 \r\n A.TXT c a3 \r\n", read_file("$AVE-1T.---"));
     const LoopRun review = run("Lcrq");
@@ -403,10 +407,16 @@ TEST_F(IntegrityTest, AFullDiskKeepsTheOldIndex) {
     write_file("A.HSH", "old index");
     make_newer("A.HSH", "A.TXT");   // not the text's stamp: to be built again
     fault::fail_writes_after("A.HSH", 3);
-    EXPECT_EQ(run("awcat\nfA.TXT\ng").status, -2);
+    const LoopRun full = run("awcat\nfA.TXT\ngq");
     fault::clear();
+    // The search goes on with the index built in memory, and finds every hit.
+    EXPECT_EQ(full.status, 0);
+    EXPECT_NE(full.output.find("index of A.TXT kept in memory: No space left on device\n"),
+              std::string::npos) << testing::visible(full.output);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
     EXPECT_BYTES("old index", read_file("A.HSH"));
     EXPECT_TRUE(testing::partial_files().empty());
+    std::filesystem::remove("LOOK.AT");
     EXPECT_EQ(run("awcat\nfA.TXT\ngq").status, 0);
     EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command_loop/save_files.hpp"
+#include "files/file.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
@@ -102,6 +103,31 @@ TEST_F(NoteFileNames, OtherNamesAreTakenAsTyped) {
         EXPECT_EQ(name_note_file(console), typed.empty() ? "subject.not" : typed);
         EXPECT_BYTES(kPrompts, console.output());
         EXPECT_EQ(console.pauses(), 0);
+    }
+}
+
+// N refuses a save file that is the note file, by name in any case or by identity, as it
+// refuses the reverse: R would have written sentences into the note file.
+TEST_F(NoteFileNames, ASaveFileThatIsTheNoteFileIsRefusedAndTheOldOneKept) {
+    write_file("subject.not", " A.TXT 0 83 \r\n");
+    ASSERT_EQ(::symlink("subject.not", "notes.lnk"), 0);
+    const NameCase cases[] = {
+        {"the note file, the note answer empty", "subject.not\n\n"},
+        {"the note file in another case", "SUBJECT.NOT\n\n"},
+        {"the note file through a link", "notes.lnk\n\n"},
+        {"the note file through a path", "./texts/../subject.not\n\n"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.save_file.assign("$AVE-1T.TMP");
+        ScriptedConsole console(c.answers);
+        const std::string note = name_note_file(console);
+        EXPECT_EQ(state.save_file.view(), "$AVE-1T.TMP");
+        EXPECT_FALSE(files::names_one_file(state.save_file.view(), note));
+        EXPECT_NE(console.output().find("save file cannot be the note file: old name kept\n"),
+                  std::string::npos)
+            << testing::visible(console.output());
+        EXPECT_GE(console.pauses(), 1);
     }
 }
 

@@ -115,19 +115,31 @@ TEST_F(FullDiskTest, ASearchOnAFullDiskReplacesNoResult) {
     EXPECT_BYTES("The one before.\r\n", read_file("disk/LOOK.LAS"));
 }
 
-// An archive on a full disk leaves the save file with exactly its old bytes.
-TEST_F(FullDiskTest, AnArchiveOnAFullDiskLeavesTheSaveFileAsItWas) {
+// An archive without room for the new save file beside the old one says what it needs before
+// it copies a byte, and leaves the save file with exactly its old bytes: on a full disk, and
+// with room for the result but not for the save file's copy. It used to copy until the disk
+// was full and then say only that the save file was not written in full.
+TEST_F(FullDiskTest, AnArchiveWithoutRoomSaysWhatItNeedsAndLeavesTheSaveFile) {
     std::string result;
     for (int i = 0; i < 200; ++i) result += "The queen lays eggs.\r\n";
-    write_file("disk/LOOK.AT", result);
-    write_file("disk/$AVE-1T.TMP", "Saved before.\r\n");
-    fill_disk();
-    const DiskRun archive = run("rq");
-    EXPECT_EQ(archive.status, 0);
-    EXPECT_NE(archive.output.find("archive failed: save file not written in full\n"), std::string::npos)
-        << archive.output;
-    EXPECT_BYTES("Saved before.\r\n", read_file("disk/$AVE-1T.TMP"));
-    EXPECT_TRUE(mirdan::testing::partial_files("disk").empty());
+    const std::string small = "Saved before.\r\n";
+    const std::string large(150 * 1024, 's');
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "a full disk" : "room for the result only");
+        const std::string& saved = full ? small : large;
+        ::unlink("disk/FILLER");
+        write_file("disk/LOOK.AT", result);
+        write_file("disk/$AVE-1T.TMP", saved);
+        if (full) fill_disk();
+        const DiskRun archive = run("rq");
+        EXPECT_EQ(archive.status, 0);
+        const std::string needs = "archive needs " +
+                                  std::to_string((saved.size() + result.size() + 1023) / 1024) +
+                                  " KiB free beside $AVE-1T.TMP\n";
+        EXPECT_NE(archive.output.find(needs), std::string::npos) << archive.output;
+        EXPECT_BYTES(saved, read_file("disk/$AVE-1T.TMP"));
+        EXPECT_TRUE(mirdan::testing::partial_files("disk").empty());
+    }
 }
 
 }  // namespace

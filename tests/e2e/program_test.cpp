@@ -180,11 +180,11 @@ TEST_F(ProgramTest, ADirectoryWithoutWritePermission) {
         int status;
         const char* shown;   // the last thing on the screen before the status
     } cases[] = {
-        {"index a text", "hBEES.TXT\nq", 0, "unable to open BEES.HSH"},
+        {"index a text", "hBEES.TXT\nq", 0, "index of BEES.TXT kept in memory: Permission denied\n"},
         {"search", "wqueen\nfBEES.TXT\ng", 6, "unable to open save file\n"},
         {"archive", "r", 0, "unable to open save file\n"},
         {"begin extract", "b", 8, "unable to open LOOK.AT"},
-        {"load associations", "@+BEES.TXT\n", 0, "ASSOCIATIONS not understood; please check files\n"},
+        {"load associations", "@+BEES.TXT\n", 0, "index of BEES.TXT kept in memory: Permission denied\n"},
     };
     for (const Case& c : cases) {
         ProgramRun run = run_piped(c.keys, true, {}, binary.c_str());

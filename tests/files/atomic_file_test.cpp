@@ -2,10 +2,14 @@
 // it wrote, and a killed writer's leftover goes while a running writer's stays.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/atomic_file.hpp"
 #include "files/file.hpp"
@@ -72,29 +76,124 @@ TEST_F(AtomicFileTest, ACommitKeepsTheStampItWasGiven) {
     EXPECT_EQ(again.modified_at_open(), (FileTime{1600000000, 987654321}));
 }
 
-// A process that has ended left its temporary behind: the next writer removes it. A running
-// process's temporary (here pid 1's, which always runs) is some writer's work in progress.
-TEST_F(AtomicFileTest, OnlyTheLeftoversOfEndedWritersAreRemoved) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const std::string ended = AtomicFile::temporary_name("bees.hsh", child, 0);
-    const std::string running = AtomicFile::temporary_name("BEES.HSH", 1, 3);
-    write_file(ended, "half of an index");
-    write_file(running, "another writer's");
-    write_file("BEES.HSH.notes", "a file of the user's");
-    write_file("BEES.HSH.7-x.partial", "not a temporary's name");
+// Leftovers are told by the lock each writer holds on its temporary while it writes, never by
+// the pid in its name, which in another pid namespace (a container) or on another host names
+// some other process or none. Only names of the exact temporary pattern are ever removed.
+TEST_F(AtomicFileTest, OnlyTheUnlockedTemporariesOfThePatternAreRemoved) {
+    const long ended = testing::ended_pid();
+    const std::string abandoned = AtomicFile::temporary_name("bees.hsh", ended, 0);
+    const std::string running = AtomicFile::temporary_name("BEES.HSH", ended, 3);
+    write_file(abandoned, "half of an index");
+    write_file("elsewhere.txt", "a user's text");
+    ASSERT_EQ(::symlink("elsewhere.txt", AtomicFile::temporary_name("BEES.HSH", ended, 5).c_str()), 0);
+    const char* kept[] = {
+        "BEES.HSH.partial",      "bees.hsh.PARTIAL",     "BEES.HSH.notes",
+        "BEES.HSH.7-x.partial",  "BEES.HSH.-3.partial",  "BEES.HSH.12-.partial",
+        "BEES.HSH.12-3.PARTIAL", "BEES.HSH12-3.partial", "BEES.HSHX.12-3.partial",
+        "XBEES.HSH.12-3.partial", "BEES.HSH.12-3.partial.txt", "BEES.HSH.1 2-3.partial",
+    };
+    for (const char* name : kept) write_file(name, "a file of the user's");
+    testing::HeldLock writer(running);
+    ASSERT_TRUE(writer.held());
     AtomicFile index;
     ASSERT_TRUE(index.open("BEES.HSH", FileKind::binary));
-    EXPECT_FALSE(exists(ended));
+    EXPECT_FALSE(exists(abandoned));
     EXPECT_TRUE(exists(running));
-    EXPECT_TRUE(exists("BEES.HSH.notes"));
-    EXPECT_TRUE(exists("BEES.HSH.7-x.partial"));
+    for (const char* name : kept) EXPECT_EQ(read_file(name), "a file of the user's") << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(AtomicFile::temporary_name("BEES.HSH", ended, 5)));
+    EXPECT_EQ(read_file("elsewhere.txt"), "a user's text");
     index.file().write("whole");
     ASSERT_TRUE(index.commit());
     EXPECT_EQ(read_file("BEES.HSH"), "whole");
+}
+
+// A writer's own temporary is locked while it writes, so that another copy's clean-up keeps
+// it; the lock goes with the temporary.
+TEST_F(AtomicFileTest, AWriterHoldsALockOnItsTemporaryWhileItWrites) {
+    AtomicFile index;
+    ASSERT_TRUE(index.open("BEES.HSH", FileKind::binary));
+    const std::vector<std::string> temporaries = testing::partial_files();
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_FALSE(testing::HeldLock(temporaries[0]).held());
+    AtomicFile other;
+    ASSERT_TRUE(other.open("BEES.HSH", FileKind::binary));
+    EXPECT_TRUE(exists(temporaries[0]));
+    other.file().write("other");
+    ASSERT_TRUE(other.commit());
+    index.file().write("whole");
+    ASSERT_TRUE(index.commit());
+    EXPECT_EQ(read_file("BEES.HSH"), "whole");
+}
+
+// A writer in another pid namespace (a container sharing the folder) names its temporary with
+// a pid that, seen from here, belongs to no process: its lock, not its pid, keeps it from this
+// namespace's clean-up. Its temporary used to be deleted under it, and its build failed.
+TEST_F(AtomicFileTest, ALiveWriterInAnotherPidNamespaceKeepsItsTemporary) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a pid namespace of its own needs root";
+    const long ended = testing::ended_pid();
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(97);
+        pid_t first = ::fork();   // pid 1 of the new namespace
+        if (first == 0) {
+            // The writer gets, in the new namespace, the number of the process that ended here.
+            FILE* last = std::fopen("/proc/sys/kernel/ns_last_pid", "w");
+            if (!last || std::fprintf(last, "%ld", ended - 1) < 0 || std::fclose(last) != 0) ::_exit(96);
+            pid_t writer = ::fork();
+            if (writer == 0) {
+                AtomicFile index;
+                if (!index.open("BIG.HSH", FileKind::binary)) ::_exit(95);
+                const long pid = static_cast<long>(::getpid());
+                if (::write(ready[1], &pid, sizeof pid) != sizeof pid) ::_exit(94);
+                char c = 0;
+                if (::read(go[0], &c, 1) < 0) ::_exit(94);
+                index.file().write("the writer's index");
+                ::_exit(index.commit() ? 0 : 93);
+            }
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 92);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 92);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    long writer_pid = 0;
+    const bool started = ::read(ready[0], &writer_pid, sizeof writer_pid) == sizeof writer_pid;
+    ::close(ready[0]);
+    if (!started) {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        GTEST_SKIP() << "no writer could be started in a pid namespace of its own (status "
+                     << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    }
+    const std::string theirs = AtomicFile::temporary_name("BIG.HSH", writer_pid, 0);
+    EXPECT_EQ(writer_pid, ended);
+    EXPECT_TRUE(exists(theirs));
+    // Another copy's build, here, where that pid has ended.
+    AtomicFile index;
+    ASSERT_TRUE(index.open("BIG.HSH", FileKind::binary));
+    EXPECT_TRUE(exists(theirs));
+    index.file().write("this copy's index");
+    ASSERT_TRUE(index.commit());
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file("BIG.HSH"), "the writer's index");
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace

@@ -175,10 +175,11 @@ TEST_F(FileIntegrityTest, AnAtomicFileAppearsOnlyWhenCommitted) {
 }
 
 TEST_F(FileIntegrityTest, AKilledWritersLeftoverIsRemovedByTheNextWriter) {
-    write_file("bees.hsh.PARTIAL", "half of an index");
+    const std::string leftover = AtomicFile::temporary_name("bees.hsh", testing::ended_pid(), 2);
+    write_file(leftover, "half of an index");
     AtomicFile index;
     ASSERT_TRUE(index.open("BEES.HSH", FileKind::binary));
-    EXPECT_FALSE(exists("bees.hsh.PARTIAL"));
+    EXPECT_FALSE(exists(leftover));
     index.file().write("whole");
     ASSERT_TRUE(index.commit());
     EXPECT_BYTES("whole", read_file("BEES.HSH"));

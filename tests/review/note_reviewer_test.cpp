@@ -100,6 +100,24 @@ TEST_F(NoteReviewerTest, NoteFilesThatEndEarly) {
                  review(" ONE.TXT 0 83 \r\n TWO.TXT b", "C"));
 }
 
+// A line that is no reference record (the user's own text in a note file named with N, ended
+// by the next search, or a record torn by a kill) is passed over, and every later reference
+// is reviewed. One that read as the start of a record used to end the review, or to be read
+// together with the next line as a record of a file that is not there.
+TEST_F(NoteReviewerTest, LinesThatAreNoRecordsArePassedOver) {
+    const std::string both = reference("ONE.TXT", "0", kExample) + key('C') +
+                             reference("TWO.TXT", "c", "Gamma delta.") + key('C');
+    const std::string others[] = {
+        "my notes", " Fin", " ABC 12", " see 1f0 e5 more", " chapter 7 a b", " ONE.TXT 0",
+        " ONE.TXT zz 83 ", " ONE.TXT 0 83 x", std::string(2000, 'y'),
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other.substr(0, 20));
+        EXPECT_BYTES(both, review(" ONE.TXT 0 83 \r\n" + other + "\r\n TWO.TXT c 44 \r\n", "CC"));
+        EXPECT_BYTES(both, review(other + "\r\n ONE.TXT 0 83 \r\n\r\n TWO.TXT c 44 \r\n", "CC"));
+    }
+}
+
 TEST_F(NoteReviewerTest, AMissingTextFileEndsTheReview) {
     EXPECT_BYTES(reference("ONE.TXT", "0", kExample) + key('C') + "GONE.TXT access failure\n",
                  review(" ONE.TXT 0 83 \r\n GONE.TXT 5 83 \r\n TWO.TXT b 44 \r\n", "C"));

@@ -1,7 +1,7 @@
-// The note file as the next search finds it: a record of the search's own torn by a full disk
-// or a kill is cut off before the search appends; whatever else lies after the last line feed
-// is the user's and stays, ended with a line end so that the new records start on lines of
-// their own.
+// The note file as the next search finds it: whatever lies after the last line feed (a record
+// torn by a kill, another program's bytes, the user's own text in a note file named with N)
+// stays, ended with a line end so that the new records start on lines of their own. A record
+// torn by a write the search saw fail is cut off by that search at once (write_fault_test).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,21 +39,24 @@ protected:
 };
 
 // Records as the searches write them, each cut at every length short of its line feed: the
-// name, the position, the signature byte, the blanks and the CR of its line end torn off.
-TEST_F(NoteRepair, EveryTornRecordOfTheSearchesIsCut) {
+// name, the position, the signature byte, the blanks and the CR of its line end torn off. No
+// byte is removed, however much it reads like a torn record: a user's last line ( Fin,
+// ABC 12, see 1f0 e5) can read so, and the program cannot tell it from one of its own.
+TEST_F(NoteRepair, ATailThatReadsAsATornRecordIsKept) {
     const std::string earlier = " OLD.TXT 5 83 \r\n";
     const std::string records[] = {
         " A.TXT 0 83 \r",
         " LOOK.LAS 1a2b3c 5 \r",
         " ../texts/notes.v1.txt ffffff e4 \r",
         " " + std::string(49, 'N') + " 7fffffff ff \r",   // the longest name, a 32-bit position
+        " Fin", " ABC 12", " see 1f0 e5", " chapter 7 a",
     };
     for (const std::string& record : records) {
         for (std::size_t length = 1; length <= record.size(); ++length) {
             const std::string torn = record.substr(0, length);
             SCOPED_TRACE(testing::visible(torn));
-            EXPECT_BYTES(kCatRecords, after_search(torn));
-            EXPECT_BYTES(earlier + kCatRecords, after_search(earlier + torn));
+            EXPECT_BYTES(torn + "\r\n" + kCatRecords, after_search(torn));
+            EXPECT_BYTES(earlier + torn + "\r\n" + kCatRecords, after_search(earlier + torn));
         }
     }
 }
@@ -110,7 +113,7 @@ TEST_F(NoteRepair, TheCrossSearchMendsTheNoteFileAlike) {
     write_file("X.TXT", "A dog ran.");
     const std::string cases[][2] = {
         {"my notes", "my notes\r\n"},
-        {" A.TXT 0 8", ""},
+        {" A.TXT 0 8", " A.TXT 0 8\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);

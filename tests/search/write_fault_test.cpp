@@ -59,8 +59,9 @@ TEST_F(SearchWriteFault, WordSearchNamesTheFileAndStillRotatesTheResults) {
     const std::string full = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
     const std::string notes = " A.TXT 0 83 \r\n A.TXT 17 83 \r\n";
     const FaultCase cases[] = {
+        // The record the failed write tore is cut off again at once.
         {"note file", "$AVE-1T.---", 5, "unable to write $AVE-1T.---: results not complete\n",
-         full, " A.TX", true},
+         full, "", true},
         {"results index", "$T-E-M-P", 3, "unable to write $T-E-M-P.HSH\n", full, notes, false},
     };
     for (const FaultCase& c : cases) {
@@ -95,8 +96,9 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
     const FaultCase cases[] = {
         {"LOOK.AT", "LOOK.AT", 4, "unable to write LOOK.AT: results not complete\n",
          "previous\r\n A d", notes, true},
+        // The record the failed write tore is cut off again at once.
         {"note file", "$AVE-1T.---", 5, "unable to write $AVE-1T.---: results not complete\n",
-         full, " A.TX", true},
+         full, "", true},
         {"results index", "$T-E-M-P", 0, "unable to write $T-E-M-P.HSH\n", full, notes, false},
     };
     for (const FaultCase& c : cases) {
@@ -123,19 +125,24 @@ TEST_F(SearchWriteFault, CrossSearchNamesTheFileAndStillEnds) {
 
 // A sentence index built by the search that cannot be written in full is removed, named once,
 // and ends the search as an index that cannot be opened does.
-TEST_F(SearchWriteFault, SentenceIndexThatCannotBeWrittenEndsTheSearchInOneLine) {
+// An index that cannot be written for a full disk is built in memory for the search, which
+// finds every hit and says once why no index is kept; it used to end the program.
+TEST_F(SearchWriteFault, ASentenceIndexThatCannotBeWrittenIsKeptInMemory) {
     state_.words[0].assign("cat");
     state_.word_count = 1;
     ScriptedConsole console;
-    try {
+    {
         fault::FailingWrites failing("A.HSH", 6);
         word_search(console, state_, associations_);
-        ADD_FAILURE() << "the search went on";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status(), -2);
     }
-    EXPECT_BYTES(pass("A.TXT", "cat") + "unable to write A.HSH\n", console.output());
+    const std::string line = "index of A.TXT kept in memory: No space left on device\n";
+    const std::string& out = console.output();
+    ASSERT_EQ(out.find(pass("A.TXT", "cat") + line), 0u) << testing::visible(out);
+    EXPECT_EQ(out.find(line, pass("A.TXT", "cat").size() + 1), std::string::npos);
+    EXPECT_EQ(out.find("unable to write"), std::string::npos);
+    EXPECT_BYTES(kCatResult, read_file("LOOK.AT"));
     EXPECT_FALSE(exists("A.HSH"));
+    EXPECT_TRUE(testing::partial_files().empty());
 }
 
 }  // namespace

@@ -36,6 +36,24 @@ bool exists(const std::string& name);
 // has a name of its own beside the final one.
 std::vector<std::string> partial_files(const std::string& dir = ".");
 
+// An exclusive flock on a file, held for the object's life, as a running writer holds one on
+// its temporary; the file is created when missing.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& name);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// The pid of a child process that has ended (and been waited for).
+long ended_pid();
+
 // An assertion for byte-exact comparisons: reports the first differing offset and the
 // bytes around it in both strings.
 ::testing::AssertionResult SameBytes(std::string_view expected, std::string_view actual);
