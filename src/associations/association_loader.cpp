@@ -3,6 +3,7 @@
 #include "associations/association_loader.hpp"
 
 #include "base/fixed_text.hpp"
+#include "files/directory.hpp"
 #include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
@@ -77,7 +78,7 @@ void read_index_into_map(File& index, index::SignatureMap& map) {
 
 bool load_associations_file(Console& console, AssociationState& state) {
     console.write("enter filename for addition of associative elements\n");
-    FileName name(console.read_token(FileName::kCapacity, AnswerKind::file_name));
+    FileName name(terminal::read_name_token(console, base::kTypedNameCut, FileName::kCapacity, files::folder_holds));
     if (name.empty()) return false;
     if (index::is_own_index_name(name.view())) {
         console.write(index::own_index_name_note(name.view()));

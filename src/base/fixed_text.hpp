@@ -38,7 +38,10 @@ struct FixedText {
     char* c_str() { return data; }
 };
 
-// A file name as the lists and the file-name table keep it: at most 49 characters.
-using FileName = FixedText<50>;
+// A file name as the lists and the file-name table keep it: up to 4095 bytes, the longest path
+// the system takes, so that a name the folder holds is never cut. What is typed is kept whole up
+// to kTypedNameCut bytes; a longer name is cut there unless the folder holds it whole.
+using FileName = FixedText<4096>;
+inline constexpr std::size_t kTypedNameCut = 49;
 
 }  // namespace mirdan::base

@@ -2,6 +2,7 @@
 #include "command_loop/entry_prompts.hpp"
 
 #include "base/format.hpp"
+#include "files/directory.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "terminal/failure_report.hpp"
@@ -57,7 +58,7 @@ void word_entry(Console& console, search::WordEntry& entry) {
 
 int file_entry(Console& console, FileName& entry) {
     console.write("\nenter name of text file to use\n");
-    entry.assign(console.read_token(FileName::kCapacity, AnswerKind::file_name));
+    entry.assign(terminal::read_name_token(console, base::kTypedNameCut, FileName::kCapacity, files::folder_holds));
     File probe;
     if (probe.open(entry.view(), FileMode::read, FileKind::text)) {
         // A text by an index's own name would be written over by its index at the first search.

@@ -58,7 +58,7 @@ bool refuse(Console& console, std::string_view message) {
 // program).
 FileName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
-    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
+    FileName input_line(terminal::read_name_line(console, base::kTypedNameCut, FileName::kCapacity, files::folder_holds));
     return FileName(first_word(input_line.view()));
 }
 

@@ -30,6 +30,11 @@ std::vector<std::string> directory_names(const std::string& dir) {
     return names;
 }
 
+bool folder_holds(std::string_view name) {
+    struct stat st{};
+    return !name.empty() && lstat(std::string(name).c_str(), &st) == 0;
+}
+
 std::string folder_of(std::string_view name) { return std::string(split_path(name).folder); }
 
 FolderListing::FolderListing(std::string folder)

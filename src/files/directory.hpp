@@ -11,6 +11,9 @@ namespace mirdan::files {
 // The names in dir, each directory with a '/' after it; empty when it cannot be read.
 std::vector<std::string> directory_names(const std::string& dir);
 
+// Whether the folder holds an entry of this name (a link counts, whatever it leads to).
+bool folder_holds(std::string_view name);
+
 // The folder of a file name: its directory part, "." when it has none.
 std::string folder_of(std::string_view name);
 

@@ -6,6 +6,7 @@
 
 #include "base/fixed_text.hpp"
 #include "base/format.hpp"
+#include "files/directory.hpp"
 #include "files/file.hpp"
 #include "index/index_name.hpp"
 #include "os_services/command_processor.hpp"
@@ -39,7 +40,7 @@ constexpr const char* kMenu =
 // Typed names may hold a directory, so they get the room of every other file name.
 FileName ask_for_name(Console& console, const char* prompt) {
     console.write(prompt);
-    return FileName(console.read_token(FileName::kCapacity, AnswerKind::file_name));
+    return FileName(terminal::read_name_token(console, base::kTypedNameCut, FileName::kCapacity, files::folder_holds));
 }
 
 bool can_be_read(std::string_view name) {

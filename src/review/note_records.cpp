@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/format.hpp"
@@ -108,11 +109,11 @@ void write_reference_record(File& note, std::string_view name, std::int32_t posi
                             unsigned char signature) {
     // Built whole with its line end as stored, CR LF, and written as it is: once per hit, so
     // neither a format nor a search for line feeds. A name holds no line feed (no blank at
-    // all); one too long for the line takes the general way, which cuts it as before.
+    // all); one too long for the line on the stack takes the general way, whole.
     constexpr std::size_t kNameRoom = 64;
     if (name.size() > kNameRoom) {
-        char line[128];
-        note.write(LineBuilder(line, sizeof line)
+        std::string line(name.size() + 32, '\0');
+        note.write(LineBuilder(line.data(), line.size())
                        .text(" ")
                        .text(name)
                        .text(" ")

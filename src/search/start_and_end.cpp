@@ -5,6 +5,7 @@
 #include "base/format.hpp"
 #include "base/program_exit.hpp"
 #include "base/white_space.hpp"
+#include "files/directory.hpp"
 #include "index/index_name.hpp"
 #include "search/result_files.hpp"
 #include "search/search_io.hpp"
@@ -77,7 +78,7 @@ namespace {
 // One line read into the input line buffer; a line with a name makes its first word the cross
 // file name. False for an empty line.
 bool read_answer(Console& console, SearchFileNames& names) {
-    FileName input_line(console.read_line(FileName::kCapacity, AnswerKind::file_name));
+    FileName input_line(terminal::read_name_line(console, base::kTypedNameCut, FileName::kCapacity, files::folder_holds));
     if (input_line.empty()) return false;
     names.cross_file.assign(first_word(input_line.view()));
     return true;

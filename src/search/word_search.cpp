@@ -66,6 +66,8 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
         if (console.text_screen()) {
             print(console, "file is %s word is %s\n", terminal::shown_on(console, listed).c_str(),
                   terminal::shown_on(console, word.view()).c_str());
+        } else if (listed.size() + word.view().size() + 24 > line.size()) {   // a long name
+            print(console, "file is %s word is %s\n", entry.c_str(), word.c_str());
         } else {
             console.write(format_to(line.data(), line.size(), "file is %s word is %s\n", entry.c_str(),
                                     word.c_str()));

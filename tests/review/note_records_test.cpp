@@ -34,7 +34,8 @@ struct RecordCase {
     std::vector<Expected> records;
 };
 
-const std::string kLongName(60, 'n');
+// Longer than any file name (a name the folder holds is kept whole, up to the longest path).
+const std::string kLongName(mirdan::base::FileName::kCapacity + 11, 'n');
 
 const RecordCase kRecordCases[] = {
     {"records as the searches write them", " NOTES.TXT fa 83 \r\n B.TXT 0 5 \r\n",
@@ -50,7 +51,9 @@ const RecordCase kRecordCases[] = {
     {"a signature that is not a number", " A.TXT 10 -3 \r\n", {}},
     {"the character after a number is left for the next field", " A.TXT 10g 83 \r\n", {}},
     {"a long name is cut and its rest dropped", " " + kLongName + " 10 83 \r\n c 1 2",
-     {{std::string(49, 'n'), 0x10, 0x83}, {"c", 1, 2}}},
+     {{std::string(mirdan::base::FileName::kCapacity, 'n'), 0x10, 0x83}, {"c", 1, 2}}},
+    {"a name past the design's 49 bytes is kept whole", " " + std::string(60, 'n') + " 10 83 \r\n",
+     {{std::string(60, 'n'), 0x10, 0x83}}},
     {"the end-of-file byte ends the records", " a 10 83 \r\n\x1a b 20 30 \r\n", {{"a", 0x10, 0x83}}},
     {"a lone 0x prefix is the number 0", " a 0x 5", {{"a", 0, 5}}},
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/fixed_text.hpp"
 #include "base/program_exit.hpp"
 #include "review/note_reviewer.hpp"
 #include "review_fixtures.hpp"
@@ -121,9 +122,10 @@ TEST_F(NoteReviewerTest, LinesThatAreNoRecordsArePassedOver) {
 TEST_F(NoteReviewerTest, AMissingTextFileEndsTheReview) {
     EXPECT_BYTES(reference("ONE.TXT", "0", kExample) + key('C') + "GONE.TXT access failure\n",
                  review(" ONE.TXT 0 83 \r\n GONE.TXT 5 83 \r\n TWO.TXT b 44 \r\n", "C"));
-    // A name too long for its entry is cut and then not found; nothing overflows.
-    EXPECT_BYTES(std::string(49, 'n') + " access failure\n",
-                 review(" " + std::string(60, 'n') + " 0 83 \r\n", ""));
+    // A name past the design's 49 bytes is a name like any other; one longer than any path is
+    // no record, and is passed over; nothing overflows.
+    EXPECT_BYTES(std::string(60, 'n') + " access failure\n", review(" " + std::string(60, 'n') + " 0 83 \r\n", ""));
+    EXPECT_BYTES("", review(" " + std::string(base::FileName::kCapacity + 11, 'n') + " 0 83 \r\n", ""));
 }
 
 TEST_F(NoteReviewerTest, AMissingNoteFileEndsTheProgramWithStatusFive) {

@@ -75,9 +75,11 @@ Expected expected_review(const Hit& hit, const SentenceBuffer& sentence, bool ma
     if (hit.position >= 0) {
         std::snprintf(line, sizeof line, " at position %lx\n", static_cast<unsigned long>(hit.position));
         e.console += "\nin file " + std::string(hit.listed_name) + line;
-        std::snprintf(line, sizeof line, " %.*s %lx %x \n", static_cast<int>(hit.record_name.size()),
-                      hit.record_name.data(), static_cast<unsigned long>(hit.position), hit.pair.byte);
-        e.note = stored(line);
+        std::string record(hit.record_name.size() + 32, '\0');
+        record.resize(static_cast<std::size_t>(
+            std::snprintf(record.data(), record.size(), " %.*s %lx %x \n", static_cast<int>(hit.record_name.size()),
+                          hit.record_name.data(), static_cast<unsigned long>(hit.position), hit.pair.byte)));
+        e.note = stored(record);
     }
     WordMarks marks;
     mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
