@@ -65,7 +65,8 @@ int file_entry(Console& console, FileName& entry) {
         if (!index::is_own_index_name(entry.view())) return 1;
         console.write(index::own_index_name_note(entry.view()));
     } else {
-        print(console, "unable to validate filename %s ... please re-enter\n", entry.c_str());
+        print(console, "unable to validate filename %s ... please re-enter\n",
+              terminal::shown_on(console, entry.view()).c_str());
     }
     pause_after_failure(console);
     return 0;

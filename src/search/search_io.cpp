@@ -11,6 +11,7 @@
 #include "search/search_state.hpp"
 #include "terminal/failure_report.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::search {
 
@@ -47,7 +48,7 @@ File open_sentence_index(Console& console, File& text, std::string_view text_nam
     if (File stored = sentence_index.stored(text); stored.is_open()) return stored;
     if (!sentence_index.create()) unable_to_open(console, index_name, ExitStatus::index_uncreatable);
     index::IndexBuild build = sentence_index.build(text);
-    console.write(sentence_index.notes(build));
+    terminal::write_text(console, sentence_index.notes(build));
     // An index that could not be written (a full disk) or reopened cannot be searched:
     // going on without it would quietly find nothing. A failed write has been said in its
     // one line; a written index that will not open again is reported here.

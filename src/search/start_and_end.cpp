@@ -10,6 +10,7 @@
 #include "search/result_files.hpp"
 #include "search/search_io.hpp"
 #include "terminal/print.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::search {
 
@@ -92,7 +93,8 @@ bool name_cross_file(Console& console, SearchFileNames& names) {
     for (;;) {
         File probe;
         if (!probe.open(names.cross_file.view(), FileMode::read, FileKind::text)) {
-            print(console, "unable to validate filename %s ... please re-enter", names.cross_file.c_str());
+            print(console, "unable to validate filename %s ... please re-enter",
+                  terminal::shown_on(console, names.cross_file.view()).c_str());
         } else if (index::is_own_index_name(names.cross_file.view())) {
             // Its index would be built over it.
             console.write(index::own_index_name_note(names.cross_file.view()));
