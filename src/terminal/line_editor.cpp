@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/file_names.hpp"
 #include "base/shown_text.hpp"
 #include "terminal/file_name_completion.hpp"
 #include "terminal/text_layout.hpp"
@@ -151,9 +152,9 @@ void LineEditor::complete(bool list_choices) {
     while (start > 0 && !is_blank(cells_[start - 1].bytes)) --start;
     std::string word;
     for (std::size_t i = start; i < cursor_; ++i) word += cells_[i].bytes;
-    std::size_t slash = word.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : word.substr(0, slash + 1);
-    std::string prefix = slash == std::string::npos ? word : word.substr(slash + 1);
+    const base::PathParts parts = base::split_path(word);
+    std::string dir(parts.directory);
+    std::string prefix(parts.last);
 
     FileNameCompletion found =
         complete_file_name(prefix, host_.directory_names(dir.empty() ? "." : dir));
