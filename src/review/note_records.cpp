@@ -80,16 +80,6 @@ bool read_hex(Cursor& in, std::uint32_t& value) {
     return digits > 0;
 }
 
-// A hexadecimal number as "%x" writes it: lower-case digits, no leading zero but in "0";
-// at most max_digits of them. True when text is such a number or the start of one.
-bool is_hex_number_start(std::string_view text, std::size_t max_digits) {
-    if (text.size() > max_digits) return false;
-    if (text.size() > 1 && text[0] == '0') return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
 
 // Writes value as "%lx" gives it, lower-case digits and no leading zeros, at out; returns the
 // end of the digits.
@@ -137,29 +127,6 @@ void write_reference_record(File& note, std::string_view name, std::int32_t posi
     std::memcpy(at, " \r\n", 3);
     at += 3;
     note.write_stored(std::string_view(line, static_cast<std::size_t>(at - line)));
-}
-
-bool is_torn_reference_record(std::string_view tail) {
-    if (tail.empty() || tail.size() > kLongestRecord || tail[0] != ' ') return false;
-    std::string_view rest = tail.substr(1);
-    // The name, the position and the signature byte, each closed by one blank.
-    const std::size_t most[] = {FileName::kCapacity, 8, 2};
-    for (std::size_t field = 0; field < 3; ++field) {
-        std::size_t end = rest.find(' ');
-        std::string_view text = rest.substr(0, end);
-        if (field == 0) {
-            for (char c : text) {
-                if (is_white_space(static_cast<unsigned char>(c)) || c == '\0') return false;
-            }
-            if (text.size() > most[0]) return false;
-        } else if (!is_hex_number_start(text, most[field])) {
-            return false;
-        }
-        if (end == std::string_view::npos) return true;   // torn inside this field
-        if (end == 0) return false;                       // a field is never empty
-        rest = rest.substr(end + 1);
-    }
-    return rest.empty() || rest == "\r";   // torn before the line end, or inside it
 }
 
 namespace {

@@ -24,14 +24,8 @@ void write_reference_record(files::File& note, std::string_view name, std::int32
                             unsigned char signature);
 
 // The longest record write_reference_record stores, short of its line feed: a blank, a name of
-// 49 characters, a blank, a position of 8 digits, a blank, 2 digits, a blank and the CR.
+// the longest path, a blank, a position of 8 digits, a blank, 2 digits, a blank and the CR.
 inline constexpr std::size_t kLongestRecord = 1 + base::FileName::kCapacity + 1 + 8 + 1 + 2 + 1 + 1;
-
-// True when tail, bytes as stored that hold no line feed, is the start of a record as
-// write_reference_record stores it (the whole of one but for its line feed, too): a record
-// torn by a full disk or a kill. Nothing else is taken for one, so that what a user wrote
-// after the last line end of a note file is told from the program's own.
-bool is_torn_reference_record(std::string_view tail);
 
 // Reads the next record from the note file (read, text mode). False at the end of the file
 // or when a field is missing or is not a number: the records end there. The character that

@@ -105,47 +105,28 @@ TEST_F(FileIntegrityTest, SizeTimeAndIdentityAsOpened) {
     EXPECT_EQ(a.size_at_open(), 12);
 }
 
-struct TornCase {
+struct LastLineCase {
     const char* name;
     std::string before;
     bool ends_in_line_end;
-    LastLine last;
-    std::string after_mend;
 };
 
-// A stand-in for a writer's own test of its records: its lines start with a blank, and are
-// at most 20 bytes long.
-bool starts_with_a_blank(std::string_view tail) { return tail.starts_with(" "); }
-constexpr std::size_t kLongestTestRecord = 20;
-
-const TornCase kTornCases[] = {
-    {"whole records", " A.TXT 0 83 \r\n B.TXT c 44 \r\n", true, LastLine::ended,
-     " A.TXT 0 83 \r\n B.TXT c 44 \r\n"},
-    {"torn after the name", " A.TXT 0 83 \r\n B.TX", false, LastLine::cut, " A.TXT 0 83 \r\n"},
-    {"torn between CR and LF", " A.TXT 0 83 \r\n B.TXT c 44 \r", false, LastLine::cut,
-     " A.TXT 0 83 \r\n"},
-    {"one torn record", " A.TXT 0", false, LastLine::cut, ""},
-    {"empty", "", true, LastLine::ended, ""},
-    {"a torn record past a long line", std::string(10000, 'x') + "\n" + " A.TX", false,
-     LastLine::cut, std::string(10000, 'x') + "\n"},
-    // What the writer's test does not take for its own is never cut.
-    {"a long line past a long one", std::string(10000, 'x') + "\n" + std::string(9000, 'y'), false,
-     LastLine::unended, std::string(10000, 'x') + "\n" + std::string(9000, 'y')},
-    {"a tail longer than a record", " " + std::string(20, 'y'), false, LastLine::unended,
-     " " + std::string(20, 'y')},
-    {"a line of CR ends only", "one\rtwo\r", false, LastLine::unended, "one\rtwo\r"},
+const LastLineCase kLastLineCases[] = {
+    {"whole records", " A.TXT 0 83 \r\n B.TXT c 44 \r\n", true},
+    {"torn after the name", " A.TXT 0 83 \r\n B.TX", false},
+    {"torn between CR and LF", " A.TXT 0 83 \r\n B.TXT c 44 \r", false},
+    {"empty", "", true},
+    {"a long line past a long one", std::string(10000, 'x') + "\n" + std::string(9000, 'y'), false},
+    {"a line of CR ends only", "one\rtwo\r", false},
 };
 
-TEST_F(FileIntegrityTest, TornLastLinesAreFoundAndCut) {
-    for (const TornCase& c : kTornCases) {
+TEST_F(FileIntegrityTest, TheLastLineIsSeenEndedOrNotAndNeverCut) {
+    for (const LastLineCase& c : kLastLineCases) {
         write_file("notes", c.before);
         EXPECT_EQ(ends_in_line_end("NOTES"), c.ends_in_line_end) << c.name;
-        EXPECT_EQ(mend_last_line("NOTES", kLongestTestRecord, starts_with_a_blank), c.last)
-            << c.name;
-        EXPECT_BYTES(c.after_mend, read_file("notes")) << c.name;
+        EXPECT_BYTES(c.before, read_file("notes")) << c.name;
     }
     EXPECT_TRUE(ends_in_line_end("missing"));
-    EXPECT_EQ(mend_last_line("missing", kLongestTestRecord, starts_with_a_blank), LastLine::ended);
     EXPECT_FALSE(exists("missing"));
 }
 

@@ -32,11 +32,13 @@ const WrittenRecord kWritten[] = {
     {"../t/notes.v1.txt", 0xffffff, 0xe4, " ../t/notes.v1.txt ffffff e4 \r\n"},
     {std::string(49, 'N'), 0x7fffffff, 0,
      std::string(" ").append(49, 'N').append(" 7fffffff 0 \r\n")},
+    {std::string(300, 'N'), 0x1000000, 0x83,
+     " " + std::string(300, 'N') + " 1000000 83 \r\n"},
 };
 
 class ReferenceRecordWriter : public mirdan::testing::TempDirTest {};
 
-TEST_F(ReferenceRecordWriter, EveryStartOfAWrittenRecordIsATornOne) {
+TEST_F(ReferenceRecordWriter, RecordsAreWrittenWholeAndReadBack) {
     for (const WrittenRecord& w : kWritten) {
         SCOPED_TRACE(w.stored);
         File note;
@@ -46,23 +48,12 @@ TEST_F(ReferenceRecordWriter, EveryStartOfAWrittenRecordIsATornOne) {
         const std::string stored = read_file("NOTES");
         EXPECT_BYTES(w.stored, stored);
         ASSERT_LE(stored.size() - 1, kLongestRecord);
-        for (std::size_t length = 1; length < stored.size(); ++length) {
-            EXPECT_TRUE(is_torn_reference_record(std::string_view(stored).substr(0, length)))
-                << length;
-        }
         ASSERT_TRUE(note.open("NOTES", FileMode::read, FileKind::text));
         ReferenceRecord record;
         ASSERT_TRUE(read_reference_record(note, record));
         EXPECT_EQ(record.name.view(), w.name);
         EXPECT_EQ(record.position, w.position);
         EXPECT_EQ(record.signature, w.signature);
-    }
-}
-
-TEST_F(ReferenceRecordWriter, NothingElseIsATornRecord) {
-    for (const char* tail :
-         {"", "x", "  ", " a\t", " a 0 83 \r\n", " a 1 2 3", " a G", " a 1 2 \r "}) {
-        EXPECT_FALSE(is_torn_reference_record(tail)) << mirdan::testing::visible(tail);
     }
 }
 
