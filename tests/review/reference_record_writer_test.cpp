@@ -33,7 +33,7 @@ const WrittenRecord kWritten[] = {
     {std::string(49, 'N'), 0x7fffffff, 0,
      std::string(" ").append(49, 'N').append(" 7fffffff 0 \r\n")},
     {std::string(300, 'N'), 0x1000000, 0x83,
-     " " + std::string(300, 'N') + " 1000000 83 \r\n"},
+     std::string(" ").append(300, 'N').append(" 1000000 83 \r\n")},
 };
 
 class ReferenceRecordWriter : public mirdan::testing::TempDirTest {};
