@@ -1,0 +1,152 @@
+#include "command_line/sentence_finder.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/file_names.hpp"
+#include "index/character_class.hpp"
+#include "search/hit_marks.hpp"
+#include "system/signals.hpp"
+
+namespace mirdan::command_line {
+
+namespace {
+
+std::string upper_cased(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) {
+        if (index::is_letter(static_cast<unsigned char>(c))) c = static_cast<char>(index::upper_case(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+bool same_pair(index::Signature a, index::Signature b) { return a.first == b.first && a.byte == b.byte; }
+
+// The word at span of sentence, upper-cased, is words' word.
+bool same_letters(std::string_view sentence, search::WordMarks::Span span, const std::string& upper) {
+    if (span.end - span.start != upper.size()) return false;
+    for (std::size_t k = 0; k < upper.size(); ++k) {
+        if (index::upper_case(static_cast<unsigned char>(sentence[span.start + k])) != static_cast<unsigned char>(upper[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The sentences of index holding each pair, as (sentence, pair) in sentence order.
+struct PairHit {
+    std::uint32_t sentence;
+    std::uint32_t pair;
+    std::int32_t offset;
+};
+
+std::vector<PairHit> pair_hits(std::span<const index::Signature> pairs, std::span<const unsigned char> image,
+                               index::IndexWalk& walk) {
+    std::vector<PairHit> hits;
+    for (std::size_t group = 0; group < pairs.size(); group += index::IndexWalk::kSlots) {
+        const std::size_t n = std::min(index::IndexWalk::kSlots, pairs.size() - group);
+        walk.walk(image, pairs.subspan(group, n));
+        for (std::size_t slot = 0; slot < n; ++slot) {
+            for (std::size_t s = walk.next_hit(slot, 0); s < walk.sentences(); s = walk.next_hit(slot, s + 1)) {
+                hits.push_back({static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(group + slot),
+                                walk.marker_offset(s)});
+            }
+        }
+        system::check_signals();
+    }
+    std::ranges::sort(hits, [](const PairHit& a, const PairHit& b) {
+        return a.sentence != b.sentence ? a.sentence < b.sentence : a.pair < b.pair;
+    });
+    return hits;
+}
+
+}  // namespace
+
+void SearchWords::add(std::string_view word) {
+    std::string upper = upper_cased(word);
+    if (std::ranges::find(upper_, upper) != upper_.end()) return;
+    const index::Signature pair = index::search_word_signature(word);
+    std::size_t p = 0;
+    while (p < pairs_.size() && !same_pair(pairs_[p], pair)) ++p;
+    if (p == pairs_.size()) {
+        pairs_.push_back(pair);
+        words_of_pair_.emplace_back();
+    }
+    words_of_pair_[p].push_back(given_.size());
+    given_.emplace_back(word);
+    upper_.push_back(std::move(upper));
+}
+
+WordFault word_fault(std::string_view word) {
+    if (word.empty() || !std::ranges::all_of(word, [](char c) { return index::is_letter(static_cast<unsigned char>(c)); })) {
+        return WordFault::not_letters;
+    }
+    return index::is_stop_word(upper_cased(word)) ? WordFault::stop_word : WordFault::none;
+}
+
+void add_text_words(std::span<const unsigned char> text, SearchWords& words) {
+    std::size_t start = 0;
+    bool in_word = false;
+    for (std::size_t i = 0; i < text.size() && text[i] != 0x1A; ++i) {
+        const bool letter = index::is_letter(text[i]);
+        if (letter && !in_word) start = i;
+        if (!letter && in_word) {
+            const auto word = std::string_view(reinterpret_cast<const char*>(text.data()) + start, i - start);
+            if (word_fault(word) == WordFault::none) words.add(word);
+        }
+        in_word = letter;
+    }
+}
+
+void find_sentences(const SearchWords& words, Match match, std::span<const unsigned char> index,
+                    std::span<const unsigned char> text, index::IndexWalk& walk, const EachHit& each) {
+    const std::vector<PairHit> hits = pair_hits(words.pairs(), index, walk);
+    search::SentenceBuffer sentence;
+    search::WordMarks marks;
+    FoundHit found;
+    // Which words the sentence holds, set and cleared through the list of those set.
+    std::vector<char> holds(words.size(), 0);
+    std::vector<std::size_t> held;
+    auto hold = [&](std::size_t word) {
+        if (holds[word] == 0) held.push_back(word);
+        holds[word] = 1;
+    };
+    for (std::size_t i = 0; i < hits.size();) {
+        std::size_t j = i;
+        while (j < hits.size() && hits[j].sentence == hits[i].sentence) ++j;
+        if ((i & 1023) == 0) system::check_signals();
+        search::read_sentence(text, hits[i].offset, sentence);
+        found.offset = hits[i].offset;
+        found.words.clear();
+        found.marks.clear();
+        for (std::size_t k = i; k < j; ++k) {
+            const std::size_t pair = hits[k].pair;
+            search::mark_words(sentence.view(), sentence.ends_at_period, words.pairs()[pair], marks);
+            for (std::size_t m = 0; m < marks.count; ++m) {
+                const search::WordMarks::Span span = marks.spans[m];
+                bool marked = false;
+                for (std::size_t word : words.words_of(pair)) {
+                    if (match == Match::candidates || same_letters(sentence.view(), span, words.upper(word))) {
+                        hold(word);
+                        marked = true;
+                    }
+                }
+                if (marked) found.marks.push_back({span.start, span.end});
+            }
+            // A candidate counts however its sentence reads: the index holds the pair.
+            if (match == Match::candidates) {
+                for (std::size_t word : words.words_of(pair)) hold(word);
+            }
+        }
+        std::ranges::sort(held);
+        for (std::size_t word : held) holds[word] = 0;
+        found.words.swap(held);
+        held.clear();
+        std::ranges::sort(found.marks, [](const Span& a, const Span& b) { return a.start < b.start; });
+        i = j;
+        if (found.words.empty()) continue;
+        if (!each(found, sentence)) return;
+    }
+}
+
+}  // namespace mirdan::command_line
