@@ -1,4 +1,5 @@
 // mirdan index: every text's sentence index built or refreshed, or (--check) only looked at.
+#include <chrono>
 #include <optional>
 
 #include "command_line/commands.hpp"
@@ -50,11 +51,11 @@ int check_indexes(const std::vector<std::string>& texts, Output& out, Reporter& 
         case StoredIndex::usable: ++usable; break;
         case StoredIndex::missing:
             ++missing;
-            out.write(path + ": index missing\n");
+            out.write((out.is_terminal() ? shown_text(path) : path) + ": index missing\n");
             break;
         case StoredIndex::untrusted:
             ++stale;
-            out.write(path + ": index stale\n");
+            out.write((out.is_terminal() ? shown_text(path) : path) + ": index stale\n");
             break;
         }
     }
@@ -63,6 +64,42 @@ int check_indexes(const std::vector<std::string>& texts, Output& out, Reporter& 
     if (reporter.troubled()) return static_cast<int>(Status::trouble);
     return static_cast<int>(missing + stale > 0 ? Status::nothing : Status::found);
 }
+
+// "indexing N of M texts" on a terminal's standard error, once the job has run longer than a
+// moment, each time over the last; wiped at the end.
+class Progress {
+public:
+    Progress(Output& err, std::size_t total, std::chrono::milliseconds after)
+        : err_(err), total_(total), after_(after), started_(Clock::now()) {}
+    ~Progress() {
+        if (shown_) {
+            err_.write("\r\x1b[K");
+            err_.flush();
+        }
+    }
+    void at(std::size_t done) {
+        if (!err_.is_terminal()) return;
+        const Clock::time_point now = Clock::now();
+        if (now - started_ < after_ || (shown_ && now - last_ < std::chrono::milliseconds(100))) return;
+        shown_ = true;
+        last_ = now;
+        err_.write("\r\x1b[Kindexing " + std::to_string(done + 1) + " of " + std::to_string(total_) + " texts");
+        err_.flush();
+    }
+    // Before a line of its own is written to the terminal.
+    void wipe() {
+        if (shown_) err_.write("\r\x1b[K");
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Output& err_;
+    std::size_t total_;
+    std::chrono::milliseconds after_;
+    Clock::time_point started_;
+    Clock::time_point last_;
+    bool shown_ = false;
+};
 
 }  // namespace
 
@@ -84,11 +121,15 @@ int index_command(const std::vector<std::string>& arguments, Streams& streams) {
     std::size_t built = 0;
     std::size_t kept = 0;
     std::size_t cut = 0;
-    for (const std::string& path : texts) {
+    std::optional<Progress> progress(std::in_place, err, texts.size(), streams.surroundings.progress_after);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        const std::string& path = texts[t];
         system::check_signals();
+        progress->at(t);
         IndexedText text;
         std::string reason;
         if (!text.open(path, Unstored::failure, reason)) {
+            progress->wipe();
             reporter.complain(path, reason);
             continue;
         }
@@ -99,9 +140,11 @@ int index_command(const std::vector<std::string>& arguments, Streams& streams) {
         }
         if (text.cut_at_limit()) {
             ++cut;
+            progress->wipe();
             reporter.warn(path, limit_note());
         }
     }
+    progress.reset();
     out.write(std::to_string(built) + " built, " + std::to_string(kept) + " kept, " + std::to_string(cut) + " cut\n");
     out.flush();
     return static_cast<int>(reporter.troubled() ? Status::trouble : Status::found);

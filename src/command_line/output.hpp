@@ -4,6 +4,7 @@
 // decided here once for a run.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ struct Surroundings {
     bool output_is_terminal = false;
     std::string no_color;   // the value of NO_COLOR
     std::string term;       // the value of TERM
+    // How long a long job runs before it shows its progress on a terminal.
+    std::chrono::milliseconds progress_after{500};
 };
 
 enum class ColorChoice { automatic, always, never };

@@ -1,6 +1,7 @@
 // mirdan index over a folder, and mirdan notes over the note file of a menu's search.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "command_line/command_line_fixture.hpp"
@@ -62,6 +63,26 @@ TEST_F(IndexAndNotesTest, IndexBuildsKeepsAndChecks) {
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(run({"index", "more", "BEES.TXT"}).out, "1 built, 1 kept, 0 cut\n");
     EXPECT_EQ(read_file("BEES.HSH"), index);
+}
+
+TEST_F(IndexAndNotesTest, ProgressOnATerminalIsWipedAtTheEnd) {
+    copy_demo();
+    run({"index"});
+    for (bool terminal : {false, true}) {
+        std::filesystem::remove("BEES.HSH");
+        StringStream out;
+        StringStream err(terminal);
+        Streams streams{out, err, {}};
+        streams.surroundings.progress_after = std::chrono::milliseconds(0);
+        EXPECT_EQ(run_command({"index"}, streams), 0);
+        EXPECT_EQ(out.bytes(), "1 built, 2 kept, 0 cut\n");
+        if (terminal) {
+            EXPECT_TRUE(err.bytes().starts_with("\r\x1b[Kindexing 1 of 3 texts")) << testing::visible(err.bytes());
+            EXPECT_TRUE(err.bytes().ends_with(" texts\r\x1b[K")) << testing::visible(err.bytes());
+        } else {
+            EXPECT_EQ(err.bytes(), "");
+        }
+    }
 }
 
 TEST_F(IndexAndNotesTest, NotesListTheReferencesOfTheMenusSearch) {
