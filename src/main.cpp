@@ -3,11 +3,14 @@
 // closed by their owners and the terminal restored.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_exit.hpp"
@@ -100,6 +103,19 @@ private:
     bool terminal_;
 };
 
+// The threads that search beside the one that writes: MIRDAN_THREADS less one (1 searches on
+// the writing thread alone), by default as many as the processors allow, at most three: more
+// were slower on 15 cores, and each holds a text and its index in memory.
+std::size_t command_line_workers(const std::string& threads) {
+    if (!threads.empty()) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(threads.c_str(), &end, 10);
+        if (end != threads.c_str() && *end == '\0' && n >= 1) return std::min<unsigned long>(n, 64) - 1;
+    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors <= 1 ? 0 : std::min(processors - 1, 3u);
+}
+
 // `mirdan find`, `mirdan index` and `mirdan notes`, beside the menu.
 int run_command_line_command(int argc, char** argv) {
     using mirdan::system::environment_value;
@@ -107,6 +123,7 @@ int run_command_line_command(int argc, char** argv) {
     StandardStream err(mirdan::system::StandardStream::error);
     mirdan::command_line::Streams streams{out, err, {out.is_terminal(), environment_value("NO_COLOR"),
                                                      environment_value("TERM")}};
+    streams.surroundings.workers = command_line_workers(environment_value("MIRDAN_THREADS"));
     // Ctrl-C ends a command at its next safe point, so that an index being built is removed;
     // a closed output pipe ends it quietly.
     mirdan::system::note_ending_signals();

@@ -1,12 +1,16 @@
 // mirdan find: the sentences of texts that hold any of the words, one line each.
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <optional>
 
 #include "command_line/commands.hpp"
 #include "command_line/indexed_text.hpp"
 #include "command_line/json.hpp"
 #include "command_line/options.hpp"
+#include "command_line/ordered_work.hpp"
 #include "command_line/reporter.hpp"
 #include "command_line/sentence_finder.hpp"
 #include "command_line/sentence_line.hpp"
@@ -191,6 +195,56 @@ std::string name_line(std::string_view path, const FindRun& run, const LineStyle
     return shown_path(path, style) + "\n";
 }
 
+// The lines of one text, its count line or its name, through emit; the number of sentences
+// found.
+std::size_t find_in_text(const FindRun& run, const LineStyle& style, const std::string& path, IndexedText& text,
+                         const OrderedWork::Checkpoint& checkpoint, const OrderedWork::Emit& emit) {
+    const std::span<const unsigned char> bytes = text.text_bytes();
+    Places places(bytes);
+    std::size_t count = 0;
+    find_sentences(
+        run.words, run.match, text,
+        [&](const FoundHit& hit, const search::SentenceBuffer& sentence) {
+            ++count;
+            if (run.shape == Shape::names) return false;
+            if (run.shape == Shape::counts) return true;
+            FoundSentence found{path, hit.offset, places.first_non_blank(static_cast<std::size_t>(hit.offset)),
+                                sentence.view(), {}, hit.marks};
+            for (std::size_t word : hit.words) found.words.push_back(run.words.given(word));
+            return emit(run.json ? sentence_json(found) : sentence_line(found, style));
+        },
+        checkpoint);
+    if (run.shape == Shape::counts) emit(count_line(path, count, run, style));
+    if (run.shape == Shape::names && count > 0) emit(name_line(path, run, style));
+    return count;
+}
+
+// A text on its way: opened (its index found or built) by the writing thread, searched by a
+// worker, its lines written at its turn.
+struct TextEntry {
+    std::string path;
+    IndexedText text;
+    bool opened = false;
+    std::string reason;
+    std::size_t count = 0;
+};
+
+// Opens the entry's text; what is wrong with it is said at its turn.
+void open_entry(TextEntry& entry) {
+    entry.opened = entry.text.open(entry.path, Unstored::in_memory, entry.reason);
+    if (entry.opened) entry.text.text_bytes();   // mapped here: workers map nothing
+}
+
+// What is said of a text before its lines; false when it has none.
+bool say_before(TextEntry& entry, Reporter& reporter) {
+    if (!entry.opened) {
+        reporter.complain(entry.path, entry.reason);
+        return false;
+    }
+    if (entry.text.cut_at_limit()) reporter.warn(entry.path, limit_note());
+    return true;
+}
+
 }  // namespace
 
 int find_command(const std::vector<std::string>& arguments, Streams& streams) {
@@ -218,36 +272,55 @@ int find_command(const std::vector<std::string>& arguments, Streams& streams) {
     const std::vector<std::string> texts =
         texts_under(run.paths, [&](std::string_view path, std::string_view reason) { reporter.complain(path, reason); });
     bool found_any = false;
-    index::IndexWalk walk;
-    for (const std::string& path : texts) {
-        system::check_signals();
-        IndexedText text;
-        std::string reason;
-        if (!text.open(path, Unstored::in_memory, reason)) {
-            reporter.complain(path, reason);
-            continue;
+    const OrderedWork::Emit write = [&](std::string_view bytes) {
+        out.write(bytes);
+        return out.error() == 0;
+    };
+    const OrderedWork::Checkpoint check_signals = [] { system::check_signals(); };
+    const std::size_t workers = std::min(streams.surroundings.workers, texts.size());
+    if (workers == 0) {
+        for (const std::string& path : texts) {
+            system::check_signals();
+            TextEntry entry;
+            entry.path = path;
+            open_entry(entry);
+            if (!say_before(entry, reporter)) continue;
+            found_any = find_in_text(run, style, path, entry.text, check_signals, write) > 0 || found_any;
+            if (out.error() != 0) break;
         }
-        if (text.cut_at_limit()) {
-            reporter.warn(path, limit_note());
+    } else {
+        // A few texts ahead of the one being written: each holds its images and its walk's tables.
+        const std::size_t ahead = workers + 1;
+        // The entries outlive the workers, which are ended first.
+        std::deque<std::unique_ptr<TextEntry>> entries;
+        OrderedWork work(workers);
+        std::size_t next = 0;
+        bool writing = true;
+        while (writing && (next < texts.size() || !entries.empty())) {
+            if (next < texts.size() && entries.size() < ahead) {
+                system::check_signals();
+                auto entry = std::make_unique<TextEntry>();
+                entry->path = texts[next++];
+                open_entry(*entry);
+                if (entry->opened) {
+                    TextEntry* searched = entry.get();
+                    work.submit([&run, &style, searched](const OrderedWork::Emit& emit, const OrderedWork::Checkpoint& checkpoint) {
+                        searched->count = find_in_text(run, style, searched->path, searched->text, checkpoint, emit);
+                    });
+                }
+                entries.push_back(std::move(entry));
+                continue;
+            }
+            TextEntry& oldest = *entries.front();
+            if (say_before(oldest, reporter)) {
+                writing = work.finish_oldest(write, check_signals);
+                // A write that failed was of a sentence found; the count of a text whose
+                // writing stopped is still the worker's.
+                found_any = found_any || !writing || oldest.count > 0;
+            }
+            // A text whose writing stopped may still be searched: it goes with the workers.
+            if (writing) entries.pop_front();
         }
-        const std::span<const unsigned char> bytes = text.text_bytes();
-        Places places(bytes);
-        std::size_t count = 0;
-        find_sentences(run.words, run.match, text.index_bytes(), bytes, walk,
-                       [&](const FoundHit& hit, const search::SentenceBuffer& sentence) {
-                           ++count;
-                           if (run.shape == Shape::names) return false;
-                           if (run.shape == Shape::counts) return true;
-                           FoundSentence found{path, hit.offset, places.first_non_blank(static_cast<std::size_t>(hit.offset)),
-                                               sentence.view(), {}, hit.marks};
-                           for (std::size_t word : hit.words) found.words.push_back(run.words.given(word));
-                           out.write(run.json ? sentence_json(found) : sentence_line(found, style));
-                           return out.error() == 0;
-                       });
-        found_any = found_any || count > 0;
-        if (run.shape == Shape::counts) out.write(count_line(path, count, run, style));
-        if (run.shape == Shape::names && count > 0) out.write(name_line(path, run, style));
-        if (out.error() != 0) break;
     }
     out.flush();
     if (out.error() != 0 && out.error() != EPIPE) {

@@ -68,6 +68,11 @@ std::span<const unsigned char> IndexedText::index_bytes() const {
     return index_image_.bytes();
 }
 
+void IndexedText::release_index() {
+    if (source_ == IndexSource::in_memory) return;   // in memory it has no file to come back from
+    index_image_.release_pages();
+}
+
 std::span<const unsigned char> IndexedText::text_bytes() {
     if (!text_taken_) text_image_ = FileImage::of(text_, Reading::whole);
     text_taken_ = true;

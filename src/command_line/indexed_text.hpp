@@ -30,6 +30,10 @@ public:
     std::span<const unsigned char> index_bytes() const;
     // The text's bytes as stored, taken at the first call.
     std::span<const unsigned char> text_bytes();
+    // Gives back the memory of the index once it has been walked, and of the text's pages
+    // before offset once nothing before it is read again; the bytes stay readable.
+    void release_index();
+    void release_text_before(std::size_t offset) { text_image_.release_pages_before(offset); }
     // Whether the text's image still holds the file's bytes (nothing cut it short beneath).
     bool text_intact() const { return text_image_.intact(); }
     files::File& text() { return text_; }

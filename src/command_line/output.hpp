@@ -53,6 +53,9 @@ struct Surroundings {
     std::string term;       // the value of TERM
     // How long a long job runs before it shows its progress on a terminal.
     std::chrono::milliseconds progress_after{500};
+    // Threads that search texts beside the one that writes (MIRDAN_THREADS less one); 0
+    // searches on the writing thread alone.
+    std::size_t workers = 0;
 };
 
 enum class ColorChoice { automatic, always, never };

@@ -1,12 +1,12 @@
 #include "command_line/sentence_finder.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "base/file_names.hpp"
 #include "index/character_class.hpp"
 #include "search/hit_marks.hpp"
-#include "system/signals.hpp"
 
 namespace mirdan::command_line {
 
@@ -41,7 +41,10 @@ struct PairHit {
 };
 
 std::vector<PairHit> pair_hits(std::span<const index::Signature> pairs, std::span<const unsigned char> image,
-                               index::IndexWalk& walk) {
+                               const std::function<void()>& checkpoint) {
+    // The walk's tables grow with the sentences of the index: they go when it has been walked.
+    auto owned = std::make_unique<index::IndexWalk>();
+    index::IndexWalk& walk = *owned;
     std::vector<PairHit> hits;
     for (std::size_t group = 0; group < pairs.size(); group += index::IndexWalk::kSlots) {
         const std::size_t n = std::min(index::IndexWalk::kSlots, pairs.size() - group);
@@ -52,7 +55,7 @@ std::vector<PairHit> pair_hits(std::span<const index::Signature> pairs, std::spa
                                 walk.marker_offset(s)});
             }
         }
-        system::check_signals();
+        checkpoint();
     }
     std::ranges::sort(hits, [](const PairHit& a, const PairHit& b) {
         return a.sentence != b.sentence ? a.sentence < b.sentence : a.pair < b.pair;
@@ -98,9 +101,13 @@ void add_text_words(std::span<const unsigned char> text, SearchWords& words) {
     }
 }
 
-void find_sentences(const SearchWords& words, Match match, std::span<const unsigned char> index,
-                    std::span<const unsigned char> text, index::IndexWalk& walk, const EachHit& each) {
-    const std::vector<PairHit> hits = pair_hits(words.pairs(), index, walk);
+void find_sentences(const SearchWords& words, Match match, IndexedText& indexed, const EachHit& each,
+                    const std::function<void()>& checkpoint) {
+    const std::vector<PairHit> hits = pair_hits(words.pairs(), indexed.index_bytes(), checkpoint);
+    indexed.release_index();
+    const std::span<const unsigned char> text = indexed.text_bytes();
+    constexpr std::size_t kReleaseStep = 1024 * 1024;
+    std::size_t released = 0;
     search::SentenceBuffer sentence;
     search::WordMarks marks;
     FoundHit found;
@@ -114,7 +121,12 @@ void find_sentences(const SearchWords& words, Match match, std::span<const unsig
     for (std::size_t i = 0; i < hits.size();) {
         std::size_t j = i;
         while (j < hits.size() && hits[j].sentence == hits[i].sentence) ++j;
-        if ((i & 1023) == 0) system::check_signals();
+        if ((i & 1023) == 0) checkpoint();
+        // Sentences come in text order: nothing before this one is read again.
+        if (const auto at = static_cast<std::size_t>(hits[i].offset); at >= released + kReleaseStep) {
+            indexed.release_text_before(at);
+            released = at;
+        }
         search::read_sentence(text, hits[i].offset, sentence);
         found.offset = hits[i].offset;
         found.words.clear();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/indexed_text.hpp"
 #include "command_line/sentence_line.hpp"
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
@@ -54,9 +55,12 @@ struct FoundHit {
 };
 
 // Calls each for every sentence found, with the sentence as the reader gives it; stops when
-// each answers false.
+// each answers false. checkpoint is called every so often: the main thread's checks for a
+// pending signal, a worker's for the end of the run (it throws to stop the search).
 using EachHit = std::function<bool(const FoundHit& hit, const search::SentenceBuffer& sentence)>;
-void find_sentences(const SearchWords& words, Match match, std::span<const unsigned char> index,
-                    std::span<const unsigned char> text, index::IndexWalk& walk, const EachHit& each);
+// The index is walked once for all the words, and its memory given back before the sentences
+// are read; the text's pages are given back behind the reading as it goes.
+void find_sentences(const SearchWords& words, Match match, IndexedText& text, const EachHit& each,
+                    const std::function<void()>& checkpoint);
 
 }  // namespace mirdan::command_line

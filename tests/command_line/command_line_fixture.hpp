@@ -56,12 +56,28 @@ struct RunOptions {
     bool terminal = false;
     std::string no_color;
     std::string term = "xterm";
+    std::size_t workers = 0;
 };
+
+inline RunOptions on_terminal(std::string no_color = "", std::string term = "xterm") {
+    RunOptions options;
+    options.terminal = true;
+    options.no_color = std::move(no_color);
+    options.term = std::move(term);
+    return options;
+}
+
+inline RunOptions with_workers(std::size_t workers) {
+    RunOptions options;
+    options.workers = workers;
+    return options;
+}
 
 inline CommandRun run(const std::vector<std::string>& arguments, const RunOptions& options = {}) {
     StringStream out(options.terminal);
     StringStream err;
     Streams streams{out, err, {options.terminal, options.no_color, options.term}};
+    streams.surroundings.workers = options.workers;
     CommandRun result;
     result.status = run_command(arguments, streams);
     result.out = out.bytes();

@@ -142,10 +142,13 @@ TEST_F(FindTest, CandidatesAreTheSentencesTheMenusSearchShows) {
         std::vector<std::string> arguments = {"find", "--candidates", "--json"};
         for (const std::string& w : c.words) arguments.insert(arguments.end(), {"-e", w});
         arguments.insert(arguments.end(), texts.begin(), texts.end());
-        const CommandRun found = run(arguments);
         const Shown menu = menu_search(c.words, texts);
-        EXPECT_EQ(found_sentences(found.out, texts), menu);
-        EXPECT_EQ(found.status, menu.empty() ? 1 : 0);
+        for (std::size_t workers : {0, 3}) {
+            SCOPED_TRACE(testing::visible(base::format("%zu workers", workers)));
+            const CommandRun found = run(arguments, with_workers(workers));
+            EXPECT_EQ(found_sentences(found.out, texts), menu);
+            EXPECT_EQ(found.status, menu.empty() ? 1 : 0);
+        }
     }
     if (!have_licences) GTEST_SKIP() << "no licence texts in " << kLicences;
 }
@@ -243,13 +246,13 @@ TEST_F(FindTest, ATerminalSeesTheTextsBytesShownAndTheWordsMarked) {
     write_file("T.TXT", "The \x1b]0;owned\x07queen \x1b[2Jreigns.");
     const std::string piped = run({"find", "queen", "T.TXT"}).out;
     EXPECT_EQ(piped, "T.TXT:1:1:The \x1b]0;owned\x07queen \x1b[2Jreigns.\n");
-    const std::string shown = run({"find", "queen", "T.TXT"}, {.terminal = true}).out;
+    const std::string shown = run({"find", "queen", "T.TXT"}, on_terminal()).out;
     EXPECT_EQ(shown,
               "\x1b[35mT.TXT\x1b[0m:\x1b[32m1:1\x1b[0m:The ^[]0;owned^G\x1b[1mqueen\x1b[22m ^[[2Jreigns.\n");
-    const std::string plain = run({"find", "queen", "T.TXT"}, {.terminal = true, .no_color = "1"}).out;
+    const std::string plain = run({"find", "queen", "T.TXT"}, on_terminal("1")).out;
     EXPECT_EQ(plain, "T.TXT:1:1:The ^[]0;owned^Gqueen ^[[2Jreigns.\n");
-    EXPECT_EQ(run({"find", "--color=never", "queen", "T.TXT"}, {.terminal = true}).out, plain);
-    EXPECT_EQ(run({"find", "queen", "T.TXT"}, {.terminal = true, .term = "dumb"}).out, plain);
+    EXPECT_EQ(run({"find", "--color=never", "queen", "T.TXT"}, on_terminal()).out, plain);
+    EXPECT_EQ(run({"find", "queen", "T.TXT"}, on_terminal("", "dumb")).out, plain);
     // Colour into a pipe when asked, the bytes as they are.
     EXPECT_EQ(run({"find", "--color=always", "queen", "T.TXT"}).out,
               "\x1b[35mT.TXT\x1b[0m:\x1b[32m1:1\x1b[0m:The \x1b]0;owned\x07\x1b[1mqueen\x1b[22m \x1b[2Jreigns.\n");
@@ -299,6 +302,43 @@ TEST_F(FindTest, NoPathIsTheCurrentFolder) {
     write_file("B.TXT", "A queen.");
     write_file("A.TXT", "Another queen.");
     EXPECT_EQ(run({"find", "queen"}).out, "A.TXT:1:1:Another queen.\nB.TXT:1:1:A queen.\n");
+}
+
+// Workers search the texts ahead; what is written, and in which order, is what one thread
+// writes: lines, counts and names, messages between them, and texts whose output is more than
+// the workers may hold ahead of the writer.
+TEST_F(FindTest, WorkersWriteWhatOneThreadWrites) {
+    copy_demo();
+    std::vector<std::string> licences;
+    copy_licences(licences);
+    std::string many;
+    while (many.size() < 3 * 1024 * 1024) many += "The queen lays her eggs in the cells of the comb.\n";
+    std::vector<std::string> texts = {"BEES.TXT", "MISSING.TXT", "FLOWERS.TXT"};
+    for (int i = 0; i < 4; ++i) {
+        texts.push_back(base::format("MANY%d.TXT", i));
+        write_file(texts.back(), many);
+        texts.push_back("HIVES.TXT");
+    }
+    texts.insert(texts.end(), licences.begin(), licences.end());
+    const std::vector<std::vector<std::string>> commands = {
+        {"find", "-e", "queen", "-e", "cells", "-e", "license"},
+        {"find", "--json", "--candidates", "-e", "queen", "-e", "software"},
+        {"find", "-c", "-e", "comb"},
+        {"find", "-l", "-e", "nectar"},
+    };
+    for (std::vector<std::string> arguments : commands) {
+        SCOPED_TRACE(arguments[1]);
+        arguments.insert(arguments.end(), texts.begin(), texts.end());
+        const CommandRun alone = run(arguments);
+        EXPECT_EQ(alone.status, 2);
+        EXPECT_EQ(alone.err, "mirdan: MISSING.TXT: No such file or directory\n");
+        for (std::size_t workers : {1, 2, 5}) {
+            const CommandRun threaded = run(arguments, with_workers(workers));
+            EXPECT_EQ(threaded.status, alone.status) << workers;
+            EXPECT_TRUE(testing::SameBytes(alone.out, threaded.out)) << workers << " workers";
+            EXPECT_EQ(threaded.err, alone.err) << workers;
+        }
+    }
 }
 
 TEST_F(FindTest, TheIndexIsTheOneTheMenuKeeps) {

@@ -77,14 +77,18 @@ TEST_F(StatusTest, AClosedPipeEndsTheOutputQuietlyAndAFullDiskSaysSo) {
         int status;
         std::string err;
     };
+    write_file("U.TXT", text);
     for (const Case& c : {Case{EPIPE, 0, ""}, Case{ENOSPC, 2, "mirdan: write error: No space left on device\n"}}) {
-        StringStream out;
-        StringStream err;
-        out.fail_after(100, c.error);
-        Streams streams{out, err, {}};
-        EXPECT_EQ(run_command({"find", "queen", "T.TXT"}, streams), c.status);
-        EXPECT_EQ(err.bytes(), c.err);
-        EXPECT_EQ(out.bytes().size(), 100u);
+        for (std::size_t workers : {0, 3}) {
+            StringStream out;
+            StringStream err;
+            out.fail_after(100, c.error);
+            Streams streams{out, err, {}};
+            streams.surroundings.workers = workers;
+            EXPECT_EQ(run_command({"find", "queen", "T.TXT", "U.TXT"}, streams), c.status) << workers;
+            EXPECT_EQ(err.bytes(), c.err) << workers;
+            EXPECT_EQ(out.bytes().size(), 100u) << workers;
+        }
     }
 }
 
