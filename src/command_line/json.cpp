@@ -58,8 +58,16 @@ std::string base64(std::string_view bytes) {
 
 std::string json_string(std::string_view utf8) {
     std::string out = "\"";
-    for (char ch : utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char ch = utf8[i];
         const auto c = static_cast<unsigned char>(ch);
+        // DEL and the C1 controls (U+0080 to U+009F) as escapes too: a line read on a
+        // terminal then holds no byte the terminal obeys.
+        if (c == 0x7F || (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)) {
+            const unsigned code = c == 0x7F ? 0x7Fu : static_cast<unsigned char>(utf8[++i]);
+            out += base::format("\\u%04x", code);
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

@@ -11,7 +11,8 @@ namespace mirdan::command_line {
 // True when bytes are valid UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool is_utf8(std::string_view bytes);
 std::string base64(std::string_view bytes);
-// A JSON string literal of valid UTF-8, quotes included.
+// A JSON string literal of valid UTF-8, quotes included; every control character (C0, DEL,
+// C1) escaped.
 std::string json_string(std::string_view utf8);
 // {"text":"..."} or {"bytes":"..."}.
 std::string json_data(std::string_view bytes);

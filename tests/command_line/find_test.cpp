@@ -223,13 +223,18 @@ TEST_F(FindTest, LinesPointAnEditorAtTheSentence) {
 
 TEST_F(FindTest, JsonCarriesBytesThatAreNotUtf8) {
     const std::string latin1 = "Le caf\xe9 du queen.";
-    const std::string utf8 = "Le caf\xc3\xa9 \"du\" queen\x01.";
+    const std::string utf8 = "Le caf\xc3\xa9 \"du\" \x1b[2J\x7f\xc2\x9b queen\x01.";
     write_file("L1.TXT", latin1);
     write_file("U8.TXT", utf8);
     write_file("N\xff.TXT", "A queen.");
     const CommandRun found = run({"find", "--json", "queen", "L1.TXT", "U8.TXT", "N\xff.TXT"});
     const std::vector<std::string> lines = lines_of(found.out);
     ASSERT_EQ(lines.size(), 3u) << found.out;
+    // No control byte of the texts in the lines themselves: each is escaped.
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\x01\x1b\x7f"), std::string::npos) << line;
+        EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+    }
     Json object;
     ASSERT_TRUE(parse_json(lines[0], object)) << lines[0];
     EXPECT_TRUE(object["sentence"].has("bytes")) << lines[0];
