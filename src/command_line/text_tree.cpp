@@ -9,6 +9,7 @@
 #include "files/directory.hpp"
 #include "files/file.hpp"
 #include "search/search_state.hpp"
+#include "system/folder_identity.hpp"
 
 namespace mirdan::command_line {
 
@@ -19,7 +20,7 @@ using files::FileMode;
 
 namespace {
 
-// Folders deeper than this are not entered: a link that leads back up would be walked forever.
+// Folders deeper than this are not entered.
 constexpr int kDeepest = 64;
 // A NUL in this many first bytes makes a file binary.
 constexpr std::size_t kBinaryWindow = 8192;
@@ -37,8 +38,19 @@ class Walk {
 public:
     Walk(std::vector<std::string>& texts, const Complaint& complain) : texts_(texts), complain_(complain) {}
 
-    // The folder listed as `listed`, its texts named with the folder part `shown`.
+    // The folder listed as `listed`, its texts named with the folder part `shown`. A link to a
+    // folder the walk is inside already (to "." or "..") is passed over: it would lead round
+    // and round.
     void folder(const std::string& listed, const std::string& shown, int depth) {
+        system::FolderIdentity identity;
+        if (!system::folder_identity(listed, identity) || std::ranges::find(inside_, identity) != inside_.end()) return;
+        inside_.push_back(identity);
+        walk_entries(listed, shown, depth);
+        inside_.pop_back();
+    }
+
+private:
+    void walk_entries(const std::string& listed, const std::string& shown, int depth) {
         std::vector<std::string> names = files::directory_names(listed);
         std::ranges::sort(names);
         for (const std::string& entry : names) {
@@ -65,9 +77,9 @@ public:
         }
     }
 
-private:
     std::vector<std::string>& texts_;
     const Complaint& complain_;
+    std::vector<system::FolderIdentity> inside_;   // the folders the walk is in, outermost first
 };
 
 }  // namespace

@@ -303,6 +303,15 @@ TEST_F(FindTest, AFolderIsSearchedThroughPassingOverWhatIsNoText) {
     EXPECT_FALSE(testing::exists("$T-E-M-P.HSH"));
 }
 
+TEST_F(FindTest, ALinkBackUpTheTreeIsNotWalkedRound) {
+    std::filesystem::create_directories("tree/sub");
+    write_file("tree/sub/T.TXT", "The queen rules.");
+    std::filesystem::create_directory_symlink("..", "tree/sub/up");
+    std::filesystem::create_directory_symlink(".", "tree/sub/here");
+    std::filesystem::create_directory_symlink("sub", "tree/again");   // not round: walked
+    EXPECT_EQ(run({"find", "-l", "queen", "tree"}).out, "tree/again/T.TXT\ntree/sub/T.TXT\n");
+}
+
 TEST_F(FindTest, NoPathIsTheCurrentFolder) {
     write_file("B.TXT", "A queen.");
     write_file("A.TXT", "Another queen.");
