@@ -6,7 +6,6 @@
 
 #include "base/file_names.hpp"
 #include "index/character_class.hpp"
-#include "search/hit_marks.hpp"
 
 namespace mirdan::command_line {
 
@@ -23,7 +22,7 @@ std::string upper_cased(std::string_view word) {
 bool same_pair(index::Signature a, index::Signature b) { return a.first == b.first && a.byte == b.byte; }
 
 // The word at span of sentence, upper-cased, is words' word.
-bool same_letters(std::string_view sentence, search::WordMarks::Span span, const std::string& upper) {
+bool same_letters(std::string_view sentence, Span span, const std::string& upper) {
     if (span.end - span.start != upper.size()) return false;
     for (std::size_t k = 0; k < upper.size(); ++k) {
         if (index::upper_case(static_cast<unsigned char>(sentence[span.start + k])) != static_cast<unsigned char>(upper[k])) {
@@ -77,6 +76,7 @@ void SearchWords::add(std::string_view word) {
     }
     words_of_pair_[p].push_back(given_.size());
     given_.emplace_back(word);
+    stop_.push_back(upper.size() <= 9 && index::is_stop_word(upper) ? 1 : 0);
     upper_.push_back(std::move(upper));
 }
 
@@ -109,7 +109,6 @@ void find_sentences(const SearchWords& words, Match match, IndexedText& indexed,
     constexpr std::size_t kReleaseStep = 1024 * 1024;
     std::size_t released = 0;
     search::SentenceBuffer sentence;
-    search::WordMarks marks;
     FoundHit found;
     // Which words the sentence holds, set and cleared through the list of those set.
     std::vector<char> holds(words.size(), 0);
@@ -131,30 +130,58 @@ void find_sentences(const SearchWords& words, Match match, IndexedText& indexed,
         found.offset = hits[i].offset;
         found.words.clear();
         found.marks.clear();
-        for (std::size_t k = i; k < j; ++k) {
-            const std::size_t pair = hits[k].pair;
-            search::mark_words(sentence.view(), sentence.ends_at_period, words.pairs()[pair], marks);
-            for (std::size_t m = 0; m < marks.count; ++m) {
-                const search::WordMarks::Span span = marks.spans[m];
+        // Each word of the sentence once, as the index writer takes it: its signature against the
+        // pairs this sentence holds (the hits from i to j).
+        const std::string_view view = sentence.view();
+        const std::size_t last = view.empty() ? 0 : view.size() - 1;
+        for (std::size_t a = 0; a < view.size();) {
+            if (!index::is_letter(static_cast<unsigned char>(view[a]))) {
+                ++a;
+                continue;
+            }
+            std::size_t b = a;
+            unsigned sum = 0;
+            while (b < view.size() && index::is_letter(static_cast<unsigned char>(view[b]))) {
+                sum += index::upper_case(static_cast<unsigned char>(view[b]));
+                ++b;
+            }
+            // A last word that the text's own period does not end is not in the index whole.
+            const bool recorded = b < last || sentence.ends_at_period;
+            const index::Signature signature{index::upper_case(static_cast<unsigned char>(view[a])),
+                                             index::signature_byte(static_cast<unsigned>((b - a) & 0xFF), sum)};
+            const Span span{a, b};
+            a = b;
+            if (!recorded) continue;
+            for (std::size_t k = i; k < j; ++k) {
+                const std::size_t pair = hits[k].pair;
+                if (!same_pair(words.pairs()[pair], signature)) continue;
+                // A stop word has no pair in the index: only a candidate needs the test, since
+                // a word given that equals it is a stop word too, and is passed over.
+                if (match == Match::candidates && span.end - span.start <= 9 &&
+                    index::is_stop_word(upper_cased(view.substr(span.start, span.end - span.start)))) {
+                    break;
+                }
                 bool marked = false;
                 for (std::size_t word : words.words_of(pair)) {
-                    if (match == Match::candidates || same_letters(sentence.view(), span, words.upper(word))) {
+                    if (match == Match::candidates || (!words.is_stop(word) && same_letters(view, span, words.upper(word)))) {
                         hold(word);
                         marked = true;
                     }
                 }
                 if (marked) found.marks.push_back({span.start, span.end});
+                break;
             }
-            // A candidate counts however its sentence reads: the index holds the pair.
-            if (match == Match::candidates) {
-                for (std::size_t word : words.words_of(pair)) hold(word);
+        }
+        // A candidate counts however its sentence reads: the index holds the pair.
+        if (match == Match::candidates) {
+            for (std::size_t k = i; k < j; ++k) {
+                for (std::size_t word : words.words_of(hits[k].pair)) hold(word);
             }
         }
         std::ranges::sort(held);
         for (std::size_t word : held) holds[word] = 0;
         found.words.swap(held);
         held.clear();
-        std::ranges::sort(found.marks, [](const Span& a, const Span& b) { return a.start < b.start; });
         i = j;
         if (found.words.empty()) continue;
         if (!each(found, sentence)) return;

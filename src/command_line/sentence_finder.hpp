@@ -27,6 +27,8 @@ public:
     bool empty() const { return given_.empty(); }
     const std::string& given(std::size_t word) const { return given_[word]; }
     const std::string& upper(std::size_t word) const { return upper_[word]; }
+    // A stop word, which no index holds: a sentence never holds it as a word of the index.
+    bool is_stop(std::size_t word) const { return stop_[word]; }
     // The different signature pairs of the words, and the words of each.
     const std::vector<index::Signature>& pairs() const { return pairs_; }
     const std::vector<std::size_t>& words_of(std::size_t pair) const { return words_of_pair_[pair]; }
@@ -34,6 +36,7 @@ public:
 private:
     std::vector<std::string> given_;
     std::vector<std::string> upper_;
+    std::vector<char> stop_;
     std::vector<index::Signature> pairs_;
     std::vector<std::vector<std::size_t>> words_of_pair_;
 };

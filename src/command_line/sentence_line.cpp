@@ -33,22 +33,27 @@ Place Places::first_non_blank(std::size_t offset) {
 }
 
 std::string one_line(std::string_view sentence, std::vector<Span>* marks) {
-    std::string out;
-    out.reserve(sentence.size());
-    std::vector<std::size_t> moved(sentence.size() + 1, 0);   // where each byte went
+    std::string out(sentence.size(), '\0');
+    char* const first = out.data();
+    char* o = first;
+    // Where each byte went, when marks are to move with them.
+    std::vector<std::size_t> moved(marks ? sentence.size() + 1 : 0, 0);
     bool blank = false;
     for (std::size_t i = 0; i < sentence.size(); ++i) {
-        moved[i] = out.size() + (blank && !out.empty() ? 1 : 0);
-        if (base::is_white_space(static_cast<unsigned char>(sentence[i]))) {
+        const char c = sentence[i];
+        if (base::is_white_space(static_cast<unsigned char>(c))) {
             blank = true;
+            if (marks) moved[i] = static_cast<std::size_t>(o - first);
             continue;
         }
-        if (blank && !out.empty()) out += ' ';
+        if (blank && o != first) *o++ = ' ';
         blank = false;
-        out += sentence[i];
+        if (marks) moved[i] = static_cast<std::size_t>(o - first);
+        *o++ = c;
     }
-    moved[sentence.size()] = out.size();
+    out.resize(static_cast<std::size_t>(o - first));
     if (marks) {
+        moved[sentence.size()] = out.size();
         for (Span& span : *marks) span = {moved[span.start], moved[span.end]};
     }
     return out;
@@ -59,14 +64,16 @@ namespace {
 // The sentence's text as the style shows it: escaped in pieces between the marks, so that a
 // mark stays on its word.
 std::string styled_sentence(const FoundSentence& found, const LineStyle& style) {
+    if (!style.colour) {
+        const std::string text = one_line(found.sentence);
+        return style.escaped ? shown_text(text) : text;
+    }
     std::vector<Span> marks = found.marks;
     const std::string text = one_line(found.sentence, &marks);
-    if (!style.escaped && !style.colour) return text;
     auto piece = [&](std::size_t from, std::size_t to) {
         const std::string_view bytes = std::string_view(text).substr(from, to - from);
         return style.escaped ? shown_text(bytes) : std::string(bytes);
     };
-    if (!style.colour) return piece(0, text.size());
     std::string out;
     std::size_t at = 0;
     for (const Span& mark : marks) {
