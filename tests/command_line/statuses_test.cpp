@@ -29,6 +29,9 @@ const StatusCase kStatusCases[] = {
      false},
     {"a common word", {"find", "the", "BEES.TXT"}, 1, "mirdan: the: a common word that no index holds: it matches none\n",
      false},
+    // TAL has THE's signature: the sentence is a candidate, but holds THE only as a stop word.
+    {"a common word beside a word of its signature", {"find", "the", "TWIN.TXT"}, 1,
+     "mirdan: the: a common word that no index holds: it matches none\n", false},
     {"a word no letters make", {"find", "don't", "BEES.TXT"}, 1,
      "mirdan: don't: only the letters A to Z form words: it matches none\n", false},
     {"no word", {"find"}, 2, std::string("mirdan find: no word to find\n") + kTryFind, false},
@@ -61,6 +64,7 @@ TEST_F(StatusTest, StatusesAndMessagesAsAShellSeesThem) {
         SCOPED_TRACE(c.name);
         write_file("BEES.TXT", "The queen lays. Drones fly.");
         write_file("NOTES.HSH", "The queen lays.");
+        write_file("TWIN.TXT", "The tal grows.");
         const CommandRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
