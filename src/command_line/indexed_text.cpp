@@ -74,8 +74,11 @@ void IndexedText::release_index() {
 }
 
 std::span<const unsigned char> IndexedText::text_bytes() {
-    if (!text_taken_) text_image_ = FileImage::of(text_, Reading::whole);
-    text_taken_ = true;
+    // Taken once, by the thread that opened the text; a worker only reads it.
+    if (!text_taken_) {
+        text_image_ = FileImage::of(text_, Reading::whole);
+        text_taken_ = true;
+    }
     return text_image_.bytes();
 }
 
