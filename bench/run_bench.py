@@ -214,6 +214,34 @@ def mirdan_build_side(label, binary, d, names):
     return Side(label, lambda: timed([binary], d, rebuild_script(names)), None, work)
 
 
+def mirdan_find_side(label, binary, d, words, names):
+    """mirdan find: the sentences that hold the words, one line each; its work is the lines
+    and bytes it printed."""
+    argv = [binary, "find"] + [a for w in words for a in ("-e", w)] + names
+    out = label.replace(" ", "-") + "-find.out"
+    return Side(label, lambda: timed(argv, d, stdout_name=out), None,
+                lambda: {"lines": line_count(os.path.join(d, out)),
+                         "bytes": file_size(os.path.join(d, out))}, statuses=(0, 1))
+
+
+def mirdan_index_side(label, binary, d, names):
+    """mirdan index over texts that have no index: every one built."""
+    def work():
+        return {"index_bytes": sum(file_size(os.path.join(d, n[:-4] + ".HSH")) for n in names)}
+
+    return Side(label, lambda: timed([binary, "index"] + names, d, stdout_name="index.out"),
+                lambda: remove_indexes(d), work)
+
+
+def grep_lines_side(d, words, names):
+    """grep printing the lines, as find and ripgrep print theirs."""
+    argv = ["grep", "-i", "-w"] + [a for w in words for a in ("-e", w)] + names
+    out = "grep-lines.out"
+    return Side("grep -i -w", lambda: timed(argv, d, stdout_name=out, env=PEER_ENV), None,
+                lambda: {"lines": line_count(os.path.join(d, out)),
+                         "bytes": file_size(os.path.join(d, out))}, statuses=(0, 1))
+
+
 def grep_side(d, words, names):
     argv = ["grep", "-i", "-w", "-c"] + [a for w in words for a in ("-e", w)] + names
     out = "grep.out"   # not /dev/null: there grep stops at its first match
@@ -394,6 +422,49 @@ def bench_no_stops(mirdan, work, corpus, runs, before=None):
                check_work(sides))
 
 
+# The command line's rows: goals on every core, and on memory, which the table's peak row does
+# not hold them to (its bound is the menu's).
+FIND_RSS_GOAL_KIB = 32 * 1024
+
+
+def rss_note(r):
+    m = r["sides"][0]
+    return "%s: MIRDAN peak RSS %.1f MiB, <= %d MiB: %s" % (
+        r["name"], m["rss_kib"] / 1024, FIND_RSS_GOAL_KIB // 1024,
+        "met" if m["rss_kib"] <= FIND_RSS_GOAL_KIB else "MISSED")
+
+
+def bench_find(mirdan, work, corpus, runs, rare, before=None):
+    """mirdan find, warm, over the large texts: all the corpus's words, or its three rarest."""
+    words = corpus.words[-3:] if rare else corpus.words
+    key = "findrare" if rare else "find"
+    d = workspace(work, corpus, key, LARGE_NAMES)
+    timed([mirdan, "index"] + LARGE_NAMES, d, stdout_name="index.out")
+    sides = [mirdan_find_side("MIRDAN", mirdan, d, words, LARGE_NAMES), grep_lines_side(d, words, LARGE_NAMES)]
+    if RG:
+        sides += [rg_side(d, words, LARGE_NAMES, t) for t in rg_threads()]
+    sides = with_before(sides, before, lambda b: mirdan_find_side("before", b, d, words, LARGE_NAMES))
+    interleave(sides, runs)
+    goals = [("rg -j%d" % CORES, 0.2 if rare else 1.0, False)] if RG else []
+    r = row("mirdan find, %d word%s x %d x %s (warm)" % (
+        len(words), "" if len(words) == 1 else "s", len(LARGE_NAMES), size_label(corpus.big_size)),
+        key, sides, "grep -i -w", goals)
+    r["notes"].append(rss_note(r))
+    return r
+
+
+def bench_index_command(mirdan, work, corpus, runs, before=None):
+    """mirdan index over the large texts, every index built."""
+    d = workspace(work, corpus, "indexcli", LARGE_NAMES)
+    sides = with_before([mirdan_index_side("MIRDAN", mirdan, d, LARGE_NAMES), cat_side(d, LARGE_NAMES)],
+                        before, lambda b: mirdan_index_side("before", b, d, LARGE_NAMES))
+    interleave(sides, runs)
+    r = row("mirdan index, %d x %s" % (len(LARGE_NAMES), size_label(corpus.big_size)), "indexcli",
+            sides, "cat", [("cat", 2.0, False)])
+    r["notes"].append(rss_note(r))
+    return r
+
+
 def micro(binary, corpora_list):
     for c in corpora_list:
         text = os.path.join(c.directory, "T02.TXT")
@@ -408,7 +479,8 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--before", help="an earlier build of MIRDAN, run interleaved as one more side")
-    ap.add_argument("--only", choices=["index", "warm", "large", "cold", "rebuild", "nostops"],
+    ap.add_argument("--only", choices=["index", "warm", "large", "cold", "rebuild", "nostops",
+                                       "find", "findrare", "indexcli"],
                     action="append")
     ap.add_argument("--corpus", choices=["today", "english"], action="append")
     ap.add_argument("--shrink", type=int, default=1,
@@ -434,7 +506,8 @@ def main():
         return 0
     if a.micro:
         micro(os.path.abspath(a.micro), chosen)
-    only = set(a.only or ["index", "warm", "large", "cold", "rebuild", "nostops"])
+    only = set(a.only or ["index", "warm", "large", "cold", "rebuild", "nostops", "find", "findrare",
+                          "indexcli"])
     before = os.path.abspath(a.before) if a.before else None
     sections = []
     for c in chosen:
@@ -446,6 +519,9 @@ def main():
             ("cold", lambda: bench_search(mirdan, work, c, a.runs, True, before)),
             ("rebuild", lambda: bench_rebuild_all(mirdan, work, c, a.runs, before)),
             ("nostops", lambda: bench_no_stops(mirdan, work, c, a.runs, before)),
+            ("find", lambda: bench_find(mirdan, work, c, a.runs, False, before)),
+            ("findrare", lambda: bench_find(mirdan, work, c, a.runs, True, before)),
+            ("indexcli", lambda: bench_index_command(mirdan, work, c, a.runs, before)),
         ]
         results = []
         for key, bench in workloads:

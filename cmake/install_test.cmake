@@ -29,6 +29,7 @@ endmacro()
 set(expected
     bin/mirdan -
     share/man/man1/mirdan.1 doc/mirdan.1
+    share/bash-completion/completions/mirdan doc/mirdan.bash-completion
     share/doc/mirdan/changelog doc/changelog
     share/doc/mirdan/copyright -)
 set(installed "")

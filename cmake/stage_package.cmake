@@ -3,6 +3,7 @@
 #   and time stamp gzip would otherwise store (`make install` keeps them plain);
 # - the program without the .comment section (the compilers' names) and any .note section,
 #   as Debian's own packages strip them;
+# - the lintian override of a word the program spells on purpose;
 # - every time in the package the time of the commit it is built from: CPack's DEB generator
 #   stamps each file, folder and archive member with SOURCE_DATE_EPOCH when it is set. One set
 #   by the caller is kept; else it is the last commit's time, or, outside a git checkout, the
@@ -44,3 +45,10 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
 message(STATUS "Times in the package: SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
+
+# THEREFOR (without the final E) is one of the connective words the word group count
+# tabulates, spelt as the design spells it, not a typo: lintian is told so.
+file(MAKE_DIRECTORY "${stage}/share/lintian/overrides")
+file(WRITE "${stage}/share/lintian/overrides/mirdan"
+     "# The word named is a connective word the word group count looks for, spelt as intended.\n"
+     "mirdan: spelling-error-in-binary THEREFOR THEREFORE [usr/bin/mirdan]\n")

@@ -3,17 +3,24 @@
 // closed by their owners and the terminal restored.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_exit.hpp"
 #include "command_loop/command_loop.hpp"
 #include "command_loop/command_table.hpp"
+#include "command_line/command_line.hpp"
 #include "files/directory.hpp"
+#include "system/process.hpp"
+#include "system/signals.hpp"
+#include "system/standard_streams.hpp"
 #include "system/start_up.hpp"
 #include "terminal/screen.hpp"
 #include "terminal/terminal_console.hpp"
@@ -28,6 +35,9 @@ constexpr const char* kUsageHead =
     "sentences with references to where they were found.\n"
     "\n"
     "usage: mirdan [-h | --help | -V | --version]\n"
+    "       mirdan find [OPTION]... WORD [PATH]...    (mirdan find --help)\n"
+    "       mirdan index [OPTION]... [PATH]...        (mirdan index --help)\n"
+    "       mirdan notes [OPTION]... [NOTEFILE]       (mirdan notes --help)\n"
     "\n"
     "It works in the current directory: the text files, their sentence indexes (NAME.HSH),\n"
     "LOOK.AT and the save and note files are all there. Keys at the main menu act at once:\n"
@@ -80,11 +90,57 @@ std::optional<int> answer_command_line(int argc, char** argv) {
     return std::nullopt;
 }
 
+// A standard stream of the process, for the commands of the command line.
+class StandardStream final : public mirdan::command_line::Stream {
+public:
+    explicit StandardStream(mirdan::system::StandardStream which)
+        : which_(which), terminal_(mirdan::system::is_terminal(which)) {}
+    int put(std::string_view bytes) override { return mirdan::system::write_all(which_, bytes); }
+    bool is_terminal() const override { return terminal_; }
+
+private:
+    mirdan::system::StandardStream which_;
+    bool terminal_;
+};
+
+// The threads that search beside the one that writes: MIRDAN_THREADS less one (1 searches on
+// the writing thread alone), by default as many as the processors allow, at most three: more
+// were slower on 15 cores, and each holds a text and its index in memory.
+std::size_t command_line_workers(const std::string& threads) {
+    if (!threads.empty()) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(threads.c_str(), &end, 10);
+        if (end != threads.c_str() && *end == '\0' && n >= 1) return std::min<unsigned long>(n, 64) - 1;
+    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors <= 1 ? 0 : std::min(processors - 1, 3u);
+}
+
+// `mirdan find`, `mirdan index` and `mirdan notes`, beside the menu.
+int run_command_line_command(int argc, char** argv) {
+    using mirdan::system::environment_value;
+    StandardStream out(mirdan::system::StandardStream::output);
+    StandardStream err(mirdan::system::StandardStream::error);
+    mirdan::command_line::Streams streams{out, err, {out.is_terminal(), environment_value("NO_COLOR"),
+                                                     environment_value("TERM")}};
+    streams.surroundings.workers = command_line_workers(environment_value("MIRDAN_THREADS"));
+    // Ctrl-C ends a command at its next safe point, so that an index being built is removed;
+    // a closed output pipe ends it quietly.
+    mirdan::system::note_ending_signals();
+    mirdan::system::ignore_broken_pipes();
+    try {
+        return mirdan::command_line::run_command(std::vector<std::string>(argv + 1, argv + argc), streams);
+    } catch (const mirdan::base::ProgramExit& e) {
+        return e.status();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     mirdan::system::open_missing_standard_descriptors();
     mirdan::system::keep_large_blocks_apart();
+    if (argc >= 2 && mirdan::command_line::is_command(argv[1])) return run_command_line_command(argc, argv);
     if (std::optional<int> answered = answer_command_line(argc, argv)) return *answered;
 
     mirdan::system::FolderLock folder;
