@@ -1,6 +1,5 @@
 #include "command_line/indexed_text.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -41,30 +40,25 @@ bool IndexedText::open(std::string_view path, Unstored unstored, std::string& re
         source_ = IndexSource::kept;
         cut_at_limit_ = past_limit(text_);
     } else if (sentence_index.create()) {
-        index::IndexBuild build = sentence_index.build(text_);
-        index_ = std::move(build.index);
-        source_ = IndexSource::built;
-        cut_at_limit_ = build.cut_at_limit;
+        // Where the folder takes no index, the search builds one in memory; for the index
+        // command that is a failure, and nothing is built.
+        if (!(sentence_index.kept_in_memory() && unstored == Unstored::failure)) {
+            index::IndexBuild build = sentence_index.build(
+                text_, unstored == Unstored::failure ? index::Keeping::on_disk_only : index::Keeping::in_memory_if_need_be);
+            index_ = std::move(build.index);
+            cut_at_limit_ = build.cut_at_limit;
+        }
+        source_ = sentence_index.kept_in_memory() ? IndexSource::in_memory : IndexSource::built;
     }
     if (index_.is_open()) {
         index_image_ = FileImage::of(index_, Reading::whole);
         return true;
     }
-    if (unstored == Unstored::failure) {
-        reason = "its index " + std::string(sentence_index.name().view()) + " cannot be written";
-        return false;
-    }
-    // The bytes the text held when it was opened, as a build reads them.
-    const std::span<const unsigned char> bytes = text_bytes();
-    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(text_.size_at_open(), 0));
-    memory_ = memory_index(bytes.first(std::min(size, bytes.size())));
-    source_ = IndexSource::in_memory;
-    cut_at_limit_ = memory_.cut_at_limit;
-    return true;
+    reason = "its index " + std::string(sentence_index.name().view()) + " cannot be written";
+    return false;
 }
 
 std::span<const unsigned char> IndexedText::index_bytes() const {
-    if (source_ == IndexSource::in_memory) return memory_.bytes;
     return index_image_.bytes();
 }
 

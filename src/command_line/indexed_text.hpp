@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "command_line/memory_index.hpp"
 #include "files/file.hpp"
 #include "files/file_image.hpp"
 
@@ -44,7 +43,6 @@ private:
     files::FileImage index_image_;
     files::FileImage text_image_;
     bool text_taken_ = false;
-    MemoryIndex memory_;
     IndexSource source_ = IndexSource::kept;
     bool cut_at_limit_ = false;
 };
