@@ -19,6 +19,7 @@
 #include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "system/signals.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_line {
 
@@ -268,7 +269,8 @@ int find_command(const std::vector<std::string>& arguments, Streams& streams) {
         }
     }
 
-    const LineStyle style{streams.surroundings.output_is_terminal, use_colour(run.colour, streams.surroundings)};
+    LineStyle style{streams.surroundings.output_is_terminal, use_colour(run.colour, streams.surroundings)};
+    if (style.escaped) style.charset = terminal::locale_charset();
     const std::vector<std::string> texts =
         texts_under(run.paths, [&](std::string_view path, std::string_view reason) { reporter.complain(path, reason); });
     bool found_any = false;

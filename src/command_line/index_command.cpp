@@ -8,6 +8,7 @@
 #include "command_line/reporter.hpp"
 #include "command_line/text_tree.hpp"
 #include "system/signals.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_line {
 
@@ -51,11 +52,11 @@ int check_indexes(const std::vector<std::string>& texts, Output& out, Reporter& 
         case StoredIndex::usable: ++usable; break;
         case StoredIndex::missing:
             ++missing;
-            out.write((out.is_terminal() ? shown_text(path) : path) + ": index missing\n");
+            out.write((out.is_terminal() ? base::shown_text(path, terminal::locale_charset()) : path) + ": index missing\n");
             break;
         case StoredIndex::untrusted:
             ++stale;
-            out.write((out.is_terminal() ? shown_text(path) : path) + ": index stale\n");
+            out.write((out.is_terminal() ? base::shown_text(path, terminal::locale_charset()) : path) + ": index stale\n");
             break;
         }
     }

@@ -16,6 +16,7 @@
 #include "search/search_state.hpp"
 #include "search/sentence_reader.hpp"
 #include "system/signals.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_line {
 
@@ -126,7 +127,8 @@ int notes_command(const std::vector<std::string>& arguments, Streams& streams) {
         reporter.complain(note_name, errno != 0 ? std::strerror(errno) : "not a regular file");
         return static_cast<int>(Status::trouble);
     }
-    const LineStyle style{streams.surroundings.output_is_terminal, use_colour(colour, streams.surroundings)};
+    LineStyle style{streams.surroundings.output_is_terminal, use_colour(colour, streams.surroundings)};
+    if (style.escaped) style.charset = terminal::locale_charset();
     ReferencedText text;
     search::SentenceBuffer sentence;
     std::size_t printed = 0;

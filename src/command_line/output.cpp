@@ -1,6 +1,5 @@
 #include "command_line/output.hpp"
 
-#include "base/file_names.hpp"
 
 namespace mirdan::command_line {
 
@@ -19,6 +18,5 @@ bool use_colour(ColorChoice choice, const Surroundings& surroundings) {
     return surroundings.output_is_terminal && surroundings.no_color.empty() && surroundings.term != "dumb";
 }
 
-std::string shown_text(std::string_view bytes) { return base::shown_name(bytes); }
 
 }  // namespace mirdan::command_line

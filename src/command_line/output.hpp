@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_text.hpp"
+
 namespace mirdan::command_line {
 
 // One standard stream as a command writes to it.
@@ -64,8 +66,5 @@ enum class ColorChoice { automatic, always, never };
 // never as asked.
 bool use_colour(ColorChoice choice, const Surroundings& surroundings);
 
-// A text's bytes or a name as a terminal may receive them: control bytes shown, never obeyed.
-// The one place the command line escapes what it shows.
-std::string shown_text(std::string_view bytes);
 
 }  // namespace mirdan::command_line

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_text.hpp"
 #include "command_line/output.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::command_line {
 
@@ -31,7 +33,7 @@ public:
 private:
     void say(std::string_view path, std::string_view reason) {
         out_.flush();
-        const std::string shown = err_.is_terminal() ? shown_text(path) : std::string(path);
+        const std::string shown = err_.is_terminal() ? base::shown_text(path, terminal::locale_charset()) : std::string(path);
         err_.write("mirdan: " + shown + ": " + std::string(reason) + "\n");
         err_.flush();
     }

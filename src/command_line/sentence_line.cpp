@@ -66,13 +66,13 @@ namespace {
 std::string styled_sentence(const FoundSentence& found, const LineStyle& style) {
     if (!style.colour) {
         const std::string text = one_line(found.sentence);
-        return style.escaped ? shown_text(text) : text;
+        return style.escaped ? base::shown_text(text, style.charset) : text;
     }
     std::vector<Span> marks = found.marks;
     const std::string text = one_line(found.sentence, &marks);
     auto piece = [&](std::size_t from, std::size_t to) {
         const std::string_view bytes = std::string_view(text).substr(from, to - from);
-        return style.escaped ? shown_text(bytes) : std::string(bytes);
+        return style.escaped ? base::shown_text(bytes, style.charset) : std::string(bytes);
     };
     std::string out;
     std::size_t at = 0;
@@ -90,7 +90,7 @@ std::string styled_sentence(const FoundSentence& found, const LineStyle& style) 
 }  // namespace
 
 std::string shown_path(std::string_view path, const LineStyle& style) {
-    std::string shown = style.escaped ? shown_text(path) : std::string(path);
+    std::string shown = style.escaped ? base::shown_text(path, style.charset) : std::string(path);
     if (!style.colour) return shown;
     return std::string(screen::magenta) + shown + std::string(screen::reset);
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shown_text.hpp"
+
 namespace mirdan::command_line {
 
 // A place in a text: 1-based line and column (in bytes), counted as an editor counts them
@@ -51,6 +53,7 @@ struct FoundSentence {
 struct LineStyle {
     bool escaped = false;   // a terminal: the text's bytes shown, never obeyed
     bool colour = false;    // the path coloured and the marked words bold
+    base::Charset charset = base::Charset::controls_only;   // what the terminal's characters are
 };
 
 // The sentence with each run of white space as one blank and none at either end; marks move

@@ -4,7 +4,6 @@
 // way out, while the program is suspended and while a child program runs.
 #include "terminal/terminal_console.hpp"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,8 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -23,6 +20,7 @@
 #include "system/process.hpp"
 #include "system/signals.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/text_layout.hpp"
 
 namespace mirdan::terminal {
 
@@ -88,15 +86,8 @@ void install_handlers() {
     sigaction(SIGWINCH, &sa, nullptr);
 }
 
-// The characters the user's terminal shows, as the locale says (LC_ALL, LC_CTYPE, LANG): only
-// the character type is taken from it, so messages, numbers and the program's own byte rules
-// stay as they are.
 base::Charset terminal_charset(bool any_tty) {
-    if (!any_tty) return base::Charset::controls_only;
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? base::Charset::utf8
-                                                                       : base::Charset::single_byte;
+    return any_tty ? locale_charset() : base::Charset::controls_only;
 }
 
 // The columns of the terminal on fd, or 80 when it does not say.

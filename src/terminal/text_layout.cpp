@@ -2,8 +2,12 @@
 // the result text gets is decided by the callers, byte for byte as before.
 #include "terminal/text_layout.hpp"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <climits>
+#include <clocale>
+#include <cstring>
 #include <vector>
 
 #include "terminal/screen.hpp"
@@ -76,6 +80,13 @@ private:
 };
 
 }  // namespace
+
+base::Charset locale_charset() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? base::Charset::utf8
+                                                                       : base::Charset::single_byte;
+}
 
 void lay_out_text(std::string_view text, const TextScreen& screen, DesignWrap wrap,
                   std::span<const TextMark> marks, std::string& out) {

@@ -14,6 +14,11 @@
 
 namespace mirdan::terminal {
 
+// The characters the user's terminal shows, as the locale says (LC_ALL, LC_CTYPE, LANG): only
+// the character type is taken from it, so messages, numbers and the program's own byte rules
+// stay as they are. For a program whose standard input or output is a terminal.
+base::Charset locale_charset();
+
 // Bytes of the text to be shown in bold (a hit's words), from start to one past the end.
 struct TextMark {
     std::size_t start = 0;
