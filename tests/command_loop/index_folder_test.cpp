@@ -19,6 +19,8 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
+#include "loop_run.hpp"
+
 using mirdan::base::ExitStatus;
 using mirdan::base::ProgramExit;
 using mirdan::files::AtomicFile;
@@ -43,24 +45,6 @@ const std::string kIndex = bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00
                                  "4383 41a3 46a4 00 2a000000 00 ffffffff");
 // An index that lists only the third sentence.
 const std::string kThirdOnly = bytes("00 17000000 4383 00 ffffffff");
-
-struct LoopRun {
-    std::string output;
-    int status = 0;
-};
-
-LoopRun run(const std::string& keys) {
-    RunState state;
-    testing::ScriptedConsole console(keys);
-    LoopRun result;
-    try {
-        result.status = run_command_loop(console, state);
-    } catch (const ProgramExit& e) {
-        result.status = e.status();
-    }
-    result.output = console.output();
-    return result;
-}
 
 class IndexFolderTest : public testing::TempDirTest {};
 

@@ -21,6 +21,8 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
+#include "loop_run.hpp"
+
 namespace mirdan::command_loop {
 namespace {
 
@@ -34,24 +36,6 @@ using testing::write_file;
 const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kVictim = "a file outside the folder's own names\r\n";
-
-struct LoopRun {
-    std::string output;
-    int status = 0;
-};
-
-LoopRun run(const std::string& keys) {
-    RunState state;
-    testing::ScriptedConsole console(keys);
-    LoopRun result;
-    try {
-        result.status = run_command_loop(console, state);
-    } catch (const ProgramExit& e) {
-        result.status = e.status();
-    }
-    result.output = console.output();
-    return result;
-}
 
 class OwnNames : public testing::TempDirTest {
 protected:

@@ -15,6 +15,8 @@
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
+#include "loop_run.hpp"
+
 namespace mirdan::command_loop {
 namespace {
 
@@ -27,24 +29,6 @@ using testing::write_file;
 const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kKept = "index of ro/A.TXT kept in memory: Read-only file system\n";
-
-struct LoopRun {
-    std::string output;
-    int status = 0;
-};
-
-LoopRun run(const std::string& keys) {
-    RunState state;
-    testing::ScriptedConsole console(keys);
-    LoopRun result;
-    try {
-        result.status = run_command_loop(console, state);
-    } catch (const ProgramExit& e) {
-        result.status = e.status();
-    }
-    result.output = console.output();
-    return result;
-}
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
