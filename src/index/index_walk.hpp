@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "index/scan.hpp"
+#include "index/scan_state.hpp"
 #include "index/signature.hpp"
 #include "index/signature_map.hpp"
 

@@ -11,7 +11,6 @@
 #include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "index/index_walk.hpp"
-#include "index/scan.hpp"
 #include "search/hit_review.hpp"
 #include "search/hit_sink.hpp"
 #include "search/listed_file.hpp"

@@ -26,11 +26,21 @@ std::span<const unsigned char> ListedFile::text_bytes() {
     return text_bytes_;
 }
 
-Hit ListedFile::hit(std::string_view record_name, std::int32_t position, index::Signature pair) {
-    Hit hit{listed_, record_name, &text_, position, pair};
+void ListedFile::read_sentence(std::int32_t position, SentenceBuffer& sentence) {
     text_bytes();
-    if (text_from_image_ && text_image_.intact()) hit.image = &text_bytes_;
-    return hit;
+    if (text_from_image_ && text_image_.intact()) {
+        // A text cut short beneath its image reads zeros where its bytes were: the sentence is
+        // then read from the text as it is now, as the stream alone would read it.
+        const std::uint64_t faults = FileImage::faults();
+        search::read_sentence(text_bytes_, position, sentence);
+        if (FileImage::faults() == faults) return;
+    }
+    search::read_sentence(text_, position, sentence);
+}
+
+Hit ListedFile::hit(std::string_view record_name, std::int32_t position, index::Signature pair,
+                    const SentenceBuffer& sentence) {
+    return {listed_, record_name, &text_, position, pair, sentence.view(), sentence.ends_at_period};
 }
 
 }  // namespace mirdan::search

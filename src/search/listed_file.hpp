@@ -9,7 +9,7 @@
 #include "files/file.hpp"
 #include "files/file_image.hpp"
 #include "index/signature.hpp"
-#include "search/hit_review.hpp"
+#include "search/hit_sink.hpp"
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
 
@@ -31,10 +31,13 @@ public:
     // The text's bytes, for prefetching: empty when the text is read through its stream.
     std::span<const unsigned char> text_bytes();
 
-    // A hit of this file at position, as the sink takes it: record_name is the name written
-    // into the reference record. Once a read has met the text cut short beneath its image,
-    // the rest of the file's sentences come from the text itself.
-    Hit hit(std::string_view record_name, std::int32_t position, index::Signature pair);
+    // Reads the sentence at position (0 or more) into sentence. Once a read has met the text
+    // cut short beneath its image, the rest of the file's sentences come from the text itself.
+    void read_sentence(std::int32_t position, SentenceBuffer& sentence);
+    // A hit of this file at position, with the sentence read there, as the sink takes it:
+    // record_name is the name written into the reference record.
+    Hit hit(std::string_view record_name, std::int32_t position, index::Signature pair,
+            const SentenceBuffer& sentence);
 
 private:
     std::string_view listed_;

@@ -1,6 +1,8 @@
 // The passes replayed from the walk's tables, and what is collected when the replay ends.
 #include "search/replay.hpp"
 
+#include "index/index_format.hpp"
+
 namespace mirdan::search {
 
 namespace {
@@ -42,6 +44,24 @@ void Replay::walk(std::span<const index::Signature> pairs) {
     walked_ = true;
 }
 
+Decision Replay::offer(std::int32_t value, std::string_view record_name, index::Signature pair,
+                       std::string_view lead) {
+    if (const std::int16_t slot = state_.known.check(value); slot > 0) {
+        sink_.known(lead, slot);
+        return Decision::none;
+    }
+    // A value that is no sentence (the end of the index, or one carried from a negative marker
+    // before the index's first) ends the pass as the end marker does.
+    if (value < 0) {
+        sink_.pass_end(lead);
+        return Decision::include;
+    }
+    file_.read_sentence(value, state_.sentence);
+    Hit hit = file_.hit(record_name, value, pair, state_.sentence);
+    hit.lead = lead;
+    return sink_.take(hit);
+}
+
 bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& calls) {
     slot_ = slot;
     stored_ = 0;
@@ -64,17 +84,14 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         const std::int32_t value = s == 0 ? carried : walk_.marker_offset(s);
         const std::size_t times = walk_.occurrences(slot, s, counted);
         for (std::size_t k = 0; k < times; ++k) {
-            Hit hit = file_.hit(record_name, value, pair);
-            hit.lead = calls.scan_call();
             last_hit_ = s;
             ++hits_;
-            if (sink_.take(hit) == Decision::abort) return true;
+            if (offer(value, record_name, pair, calls.scan_call()) == Decision::abort) return true;
         }
     }
-    Hit end = file_.hit(record_name, -1, pair);
-    end.lead = calls.scan_call();
+    const std::string_view lead = calls.scan_call();
     walk_.store_markers_to_end(state_.scan, stored_);
-    if (sink_.take(end) == Decision::abort) return true;
+    if (offer(index::kEndOffset, record_name, pair, lead) == Decision::abort) return true;
     passed_[slot] = true;
     hits_ = 0;
     return false;
