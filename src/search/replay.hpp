@@ -65,8 +65,8 @@ private:
     std::size_t pair_count_ = 0;
     bool walked_ = false;
     std::bitset<index::IndexWalk::kSlots> passed_;   // slots whose pass ran to its end
-    // The pass under way: its slot, the markers it has stored into the ring, and the last
-    // hit it has handed on (none while hits_ is 0).
+    // The pass under way: its slot, the markers it has stored into the ring, and the place of
+    // the last hit it has handed on among the slot's hit sentences (none while hits_ is 0).
     std::size_t slot_ = 0;
     std::size_t stored_ = 0;
     std::size_t last_hit_ = 0;
