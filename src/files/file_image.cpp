@@ -141,7 +141,8 @@ FileImage FileImage::of(const File& file, Reading reading) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    // Read ahead only what an index can point into: sentences start below 16 MiB. Mapping a
+    // Read ahead at most the first 17 MiB: past that, a search reads a large text only where
+    // its hits are, and the index writer asks for its steps as it goes. Mapping a
     // small image's pages in one call costs a fraction of taking them one fault at a time; a
     // kernel without the call, or a file cut short meanwhile, has them read ahead instead.
     const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);

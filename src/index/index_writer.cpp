@@ -92,13 +92,13 @@ bool holds_a_letter(std::span<const unsigned char> bytes, FileImage& image, std:
 // Nearly all of a text goes by the fast steps, which read the 64 bytes and each word's first
 // kHead bytes straight from the image and test nothing per word. The careful steps take the
 // rest: the last bytes of the image (from a copy with zero bytes, no letters, after them), the
-// bytes from just below the 16 MiB limit on, and the 64 bytes that hold a 0x1A.
+// bytes from just below the limit of the offsets on, and the 64 bytes that hold a 0x1A.
 class IndexPass {
 public:
     IndexPass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-              IndexBuild& build, Classifier classify)
+              IndexBuild& build, Classifier classify, std::int64_t offset_limit)
         : all_(all), bytes_(all.data()), image_(image), text_(text), index_(index), build_(build),
-          classify_(classify) {}
+          classify_(classify), offset_limit_(offset_limit) {}
 
     // Writes the whole index into the index file, which is left open; leaves the text at the
     // place the text ends.
@@ -150,15 +150,16 @@ private:
     File& index_;
     IndexBuild& build_;
     Classifier classify_;
+    std::int64_t offset_limit_;   // no marker stores an offset from here on
 
     // The text range: the pass reads the bytes below limit_, the fast steps the 64 bytes from
     // offsets up to fast_end_ - 64; the text ends at end_ (limit_ until a 0x1A is met).
     std::size_t limit_ = 0;
     std::size_t fast_end_ = 0;
     std::size_t end_ = 0;
-    bool stopped_early_ = false;   // before the text's end: at the 16 MiB limit or a full disk
+    bool stopped_early_ = false;   // before the text's end: at the offsets' limit or a full disk
     std::size_t stopped_at_ = 0;
-    bool at_limit_ = false;        // stopped at the first sentence from 16 MiB on
+    bool at_limit_ = false;        // stopped at the first sentence from the limit on
 
     // What is carried from one 64 bytes into the next: the running sum before them, whether
     // the byte before them is a letter, and where the word being collected starts and the
@@ -220,9 +221,9 @@ void IndexPass::text_range() {
     limit_ = std::min(all_.size(), static_cast<std::size_t>(size_at_open));
     end_ = limit_;
     // The fast steps read a word's first kHead bytes in the image, and write every marker's
-    // offset in 24 bits.
+    // offset below the limit.
     fast_end_ = std::min({limit_, all_.size() >= kHead ? all_.size() - kHead : std::size_t{0},
-                          static_cast<std::size_t>(kOffsetLimit - 1)});
+                          static_cast<std::size_t>(offset_limit_ - 1)});
 }
 
 // The fast steps for the 64 bytes from at0; false, with nothing done, when they hold a 0x1A.
@@ -241,7 +242,7 @@ bool IndexPass::fast_chunk(std::size_t at0) {
 }
 
 // The careful steps for the 64 bytes from at0, or the fewer up to the text's end; false when
-// the pass has ended, at the text's end or at the first sentence from 16 MiB on.
+// the pass has ended, at the text's end or at the first sentence from the limit on.
 bool IndexPass::careful_chunk(std::size_t at0) {
     const std::size_t here = std::min(kChunk, limit_ - at0);
     std::array<unsigned char, kChunk> tail{};
@@ -263,8 +264,8 @@ bool IndexPass::careful_chunk(std::size_t at0) {
     std::uint64_t starts = words.word_starts;
     for (std::uint64_t ends = words.ends; ends != 0; ends &= ends - 1, starts &= starts - 1) {
         Ending ending = word_ending<true>(words, lowest_bit(starts), lowest_bit(ends));
-        if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(kOffsetLimit)) {
-            // The word's pair is kept; its sentence marker would not fit in 24 bits.
+        if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(offset_limit_)) {
+            // The word's pair is kept; its sentence marker would not fit in 31 bits.
             ending.marker_size = 0;
             put_at_end(ending);
             stopped_early_ = true;
@@ -324,7 +325,7 @@ IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
 // The records of a word's end, at out: its pair unless it is a stop word, and a sentence marker
 // after a ".". Both are always stored and only the bytes wanted kept: stop words and full
 // stops come too often and too irregularly for a branch on them. A marker kept has an offset
-// below 16 MiB: its fifth byte is 0.
+// below 2 GiB, whose four bytes are the low ones of the eight stored.
 unsigned char* IndexPass::put_records(unsigned char* out, const Ending& ending) {
     store_le(out, ending.pair, kPairSize);
     out += ending.pair_size;
@@ -355,23 +356,24 @@ bool IndexPass::flush() {
 }
 
 void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-                IndexBuild& build, ClassifierKind kind) {
-    IndexPass(all, image, text, index, build, classifier(kind)).run();
+                IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit) {
+    IndexPass(all, image, text, index, build, classifier(kind), offset_limit).run();
 }
 
 // The pass from a mapping of the text. A text cut short beneath it while the pass ran (another
 // program truncating it) has given zeros for the bytes it lost: the index is then written
 // afresh from a copy of what the text holds now.
-void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
+void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind,
+                 std::int64_t offset_limit = kOffsetLimit) {
     FileImage image = FileImage::of(text, files::Reading::in_steps);
-    write_pass(image.bytes(), image, text, index, build, kind);
+    write_pass(image.bytes(), image, text, index, build, kind, offset_limit);
     if (image.intact()) return;
     image = FileImage();
     std::string name = index.name();
     index.open(name, FileMode::write, FileKind::binary);
     build = IndexBuild();
     FileImage copy = FileImage::copy_of(text);
-    write_pass(copy.bytes(), copy, text, index, build, kind);
+    write_pass(copy.bytes(), copy, text, index, build, kind, offset_limit);
 }
 
 }  // namespace
@@ -394,9 +396,9 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name)
 }
 
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
-                           ClassifierKind kind) {
+                           ClassifierKind kind, std::int64_t offset_limit) {
     IndexBuild build;
-    write_index(text, index, build, kind);
+    write_index(text, index, build, kind, offset_limit);
     if (!index.close()) {
         remove_file(index_name);
         build.write_failed = true;
@@ -410,7 +412,7 @@ std::string build_notes(const IndexBuild& build, std::string_view text_name,
                         std::string_view index_name) {
     std::string notes;
     if (build.cut_at_limit) {
-        notes += format("text past 16 mib not indexed in %.*s\n", static_cast<int>(text_name.size()),
+        notes += format("text past 2 gib not indexed in %.*s\n", static_cast<int>(text_name.size()),
                         text_name.data());
     }
     if (build.write_failed) {
