@@ -25,6 +25,7 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 }
 
 constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
+constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
 
 // The pair at p as one key, first byte low.
 inline unsigned pair_key(const unsigned char* p) {
@@ -78,7 +79,8 @@ void IndexWalk::close_sentence(std::size_t start, std::size_t end) {
     }
 }
 
-void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
+void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs,
+                     files::FileImage* pages) {
     image_ = image;
     for (std::uint16_t key : keys_) slot_after_[key] = 0;
     keys_.clear();
@@ -99,6 +101,7 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
     std::size_t sentence_start = 0;
+    std::size_t release_at = kReleaseStep;   // where the pages walked are given back next
     open_sentence(0, 0);
     auto pair_at = [&](const unsigned char* q) {
         if (const std::uint8_t after = slot_after_[pair_key(q)]) {
@@ -148,6 +151,10 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
             break;
         }
         if (record.kind == ImageRecord::Kind::marker) {
+            if (p >= release_at && pages) {
+                pages->release_pages_before(p);
+                release_at = p + kReleaseStep;
+            }
             close_sentence(sentence_start, p);
             open_sentence(record.offset, p);
             p += kMarkerSize;

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "files/file_image.hpp"
 #include "index/scan_state.hpp"
 #include "index/signature.hpp"
 #include "index/signature_map.hpp"
@@ -47,7 +48,10 @@ public:
     };
 
     // Walks image for pairs (at most kSlots, all different). The image must outlive the walk.
-    void walk(std::span<const unsigned char> image, std::span<const Signature> pairs);
+    // When pages is the image's own file image, the pages walked are given back as the walk
+    // goes, a few MiB at a time, so that a large index is never held in memory whole.
+    void walk(std::span<const unsigned char> image, std::span<const Signature> pairs,
+              files::FileImage* pages = nullptr);
 
     // How many sentences the records hold (sentence 0 and one for each non-negative marker).
     std::size_t sentences() const { return sentences_; }

@@ -26,6 +26,7 @@ public:
 
     std::string_view name() const { return listed_; }
     std::span<const unsigned char> index_bytes() const { return index_image_.bytes(); }
+    files::FileImage& index_image() { return index_image_; }
     // Gives the index image's pages back; the bytes stay readable, read again when needed.
     void release_index_pages() { index_image_.release_pages(); }
     // The text's bytes, for prefetching: empty when the text is read through its stream.

@@ -41,7 +41,7 @@ void Replay::walk(std::span<const index::Signature> pairs) {
     hits_ = 0;
     pair_count_ = pairs.size();
     std::copy(pairs.begin(), pairs.end(), pairs_.begin());
-    walk_.walk(file_.index_bytes(), pairs);
+    walk_.walk(file_.index_bytes(), pairs, &file_.index_image());
     walked_ = true;
 }
 
