@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
 #include <span>
 
 #include "base/format.hpp"
@@ -18,6 +21,7 @@
 #include "index/stop_word_hash.hpp"
 #include "index/text_classifier.hpp"
 #include "system/signals.hpp"
+#include "system/workers.hpp"
 
 namespace mirdan::index {
 
@@ -104,6 +108,20 @@ public:
     // place the text ends.
     void run();
 
+    // How a slice of the text ended.
+    struct SliceEnd {
+        bool text_ended = false;   // at a 0x1A or at the first sentence past the offsets' limit
+        bool at_limit = false;     // at that sentence, whose full stop is at stopped_at
+        std::size_t stopped_at = 0;
+        std::size_t end = 0;       // where the text ends, when it ended here
+    };
+    // The records of the bytes from `from` (just after a full stop that ends a sentence, or 0)
+    // to `to` (just after one, or the text's end) into out, without the first marker and the
+    // end marker, as the whole pass writes them there; the text is left alone. Ends early,
+    // with nothing of use, once workers are stopping.
+    SliceEnd run_slice(std::size_t from, std::size_t to, std::string& out,
+                       const system::Workers& workers);
+
 private:
     // The words of the 64 bytes from at0 classified into chunk_, up to the first byte that
     // valid leaves out. Where words start is kept twice: at the bits of their first letters,
@@ -142,6 +160,8 @@ private:
     void carry_over(const ChunkWords& words);
     void put_marker(std::int32_t offset);
     bool flush();
+    // The pass over the bytes from `from` up to limit_; false once it has stopped early.
+    void pass_bytes(std::size_t from);
 
     std::span<const unsigned char> all_;
     const unsigned char* bytes_;
@@ -151,6 +171,9 @@ private:
     IndexBuild& build_;
     Classifier classify_;
     std::int64_t offset_limit_;   // no marker stores an offset from here on
+    // A slice's: where its records go, and the workers whose stopping ends it.
+    std::string* memory_ = nullptr;
+    const system::Workers* workers_ = nullptr;
 
     // The text range: the pass reads the bytes below limit_, the fast steps the 64 bytes from
     // offsets up to fast_end_ - 64; the text ends at end_ (limit_ until a 0x1A is met).
@@ -182,23 +205,7 @@ private:
 void IndexPass::run() {
     put_marker(0);
     text_range();
-    bool going = true;
-    for (std::size_t at0 = 0; going && at0 < limit_; at0 += kChunk) {
-        if (at0 % kSignalCheck == 0) {
-            // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and
-            // the unwinding removes the unfinished index.
-            check_signals();
-            // The pages read so far are given back as the pass goes, so that a text of any
-            // size keeps no more than a few MiB of itself in memory.
-            if (at0 % kReleaseStep == 0 && at0 > 0) image_.release_pages_before(at0 - kHead);
-        }
-        if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
-        if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
-            stopped_early_ = true;   // the disk is full: no use reading on
-            stopped_at_ = at0 + kChunk;
-            going = false;
-        }
-    }
+    pass_bytes(0);
     if (stopped_early_) end_ = end_of_text(all_.first(end_), image_, stopped_at_);
     if (at_limit_) {
         // Said only when a word was left out: a text that ends with this full stop has every
@@ -210,6 +217,50 @@ void IndexPass::run() {
     put_marker(kEndOffset);
     flush();
     text_.seek(static_cast<std::int64_t>(end_));
+}
+
+void IndexPass::pass_bytes(std::size_t from) {
+    bool going = true;
+    for (std::size_t at0 = from; going && at0 < limit_; at0 += kChunk) {
+        if ((at0 - from) % kSignalCheck == 0) {
+            if (workers_) {
+                // A slice on a worker ends when the build is given up; the main thread takes
+                // the signals.
+                if (workers_->stopping()) return;
+            } else {
+                // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text,
+                // and the unwinding removes the unfinished index.
+                check_signals();
+            }
+            // The pages read so far are given back as the pass goes, so that a text of any
+            // size keeps no more than a few MiB of itself in memory.
+            if ((at0 - from) % kReleaseStep == 0 && at0 > from) image_.release_pages_between(from, at0 - kHead);
+        }
+        if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
+        if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
+            stopped_early_ = true;   // the disk is full: no use reading on
+            stopped_at_ = at0 + kChunk;
+            going = false;
+        }
+    }
+}
+
+IndexPass::SliceEnd IndexPass::run_slice(std::size_t from, std::size_t to, std::string& out,
+                                         const system::Workers& workers) {
+    memory_ = &out;
+    workers_ = &workers;
+    text_range();
+    limit_ = std::min(limit_, to);
+    end_ = limit_;
+    fast_end_ = std::min(fast_end_, limit_);
+    pass_bytes(from);
+    flush();
+    SliceEnd slice;
+    slice.at_limit = at_limit_;
+    slice.stopped_at = stopped_at_;
+    slice.end = end_;
+    slice.text_ended = at_limit_ || end_ < limit_;
+    return slice;
 }
 
 // Every pass reads the text from its first byte, whatever it has read before, and only the
@@ -350,8 +401,13 @@ void IndexPass::put_marker(std::int32_t offset) {
 }
 
 bool IndexPass::flush() {
-    index_.write(std::string_view(reinterpret_cast<const char*>(out_.data()), n_out_));
+    const std::string_view records(reinterpret_cast<const char*>(out_.data()), n_out_);
     n_out_ = 0;
+    if (memory_) {
+        memory_->append(records);
+        return true;
+    }
+    index_.write(records);
     return !index_.failed();
 }
 
@@ -360,27 +416,163 @@ void write_pass(std::span<const unsigned char> all, FileImage& image, File& text
     IndexPass(all, image, text, index, build, classifier(kind), offset_limit).run();
 }
 
+// The parallel build: the text cut into slices at sentence ends, each indexed on a worker into
+// memory, the slices' records written in order by the calling thread. A slice starts just after
+// a full stop that directly follows a letter, where the pass has no word open and has just
+// written the sentence's marker, so its records are the whole pass's records there: the index
+// comes out byte for byte as the one pass writes it. The slices ahead are bounded, so what is
+// held in memory does not grow with the text.
+constexpr std::size_t kSliceBytes = 1024 * 1024;
+constexpr std::size_t kParallelFrom = 2 * kSliceBytes;   // smaller texts go in one pass
+
+struct Slice {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string records;
+    IndexPass::SliceEnd end;
+    std::exception_ptr failure;   // carried to the calling thread, raised at the slice's turn
+    std::atomic<bool> done{false};
+};
+
+// Where the slice from `from` ends: just after the first full stop after a letter kSliceBytes
+// on, or at limit. The full stop is looked for only a few MiB on, so that a text without one
+// is not read ahead of its pass (and held in memory): the rest of it then is one slice.
+constexpr std::size_t kSliceSearch = 8 * kSliceBytes;
+
+std::size_t slice_end(std::span<const unsigned char> bytes, std::size_t from, std::size_t limit,
+                      std::size_t slice_bytes) {
+    const std::size_t search_end = std::min(limit, from + slice_bytes + kSliceSearch);
+    for (std::size_t at = std::min(from + slice_bytes, limit); at < search_end;) {
+        const void* dot = std::memchr(bytes.data() + at, '.', search_end - at);
+        if (!dot) break;
+        const auto q = static_cast<std::size_t>(static_cast<const unsigned char*>(dot) - bytes.data());
+        if (q > 0 && is_letter(bytes[q - 1])) return q + 1;
+        at = q + 1;
+    }
+    return limit;
+}
+
+void write_slices(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
+                  IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit,
+                  std::size_t worker_count, std::size_t slice_bytes) {
+    const auto size_at_open = static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0));
+    const std::size_t limit = std::min(all.size(), size_at_open);
+    const Classifier classify = classifier(kind);
+    std::deque<std::unique_ptr<Slice>> slices;
+    system::Workers workers(worker_count);   // before the slices go: it stops and joins
+    const std::size_t ahead = 2 * workers.size() + 2;
+    std::size_t next_from = 0;
+    auto start_slices = [&] {
+        while (slices.size() < ahead && next_from < limit) {
+            auto slice = std::make_unique<Slice>();
+            slice->from = next_from;
+            slice->to = slice_end(all, next_from, limit, slice_bytes);
+            next_from = slice->to;
+            Slice* s = slice.get();
+            slices.push_back(std::move(slice));
+            workers.post([&, s] {
+                try {
+                    IndexBuild unused;
+                    IndexPass pass(all, image, text, index, unused, classify, offset_limit);
+                    s->end = pass.run_slice(s->from, s->to, s->records, workers);
+                    image.release_pages_between(s->from, s->to);
+                } catch (...) {
+                    s->failure = std::current_exception();
+                }
+                s->done.store(true, std::memory_order_release);
+            });
+        }
+    };
+
+    auto write = [&](std::string_view records) {
+        index.write(records);
+        return !index.failed();
+    };
+    const std::array<char, kMarkerSize> first = encode_marker(0);
+    bool written = write(std::string_view(first.data(), first.size()));
+    std::size_t end = limit;
+    std::size_t stopped_at = 0;
+    bool at_limit = false;
+    bool full_disk = !written;
+    start_slices();
+    while (!slices.empty() && !full_disk) {
+        Slice& slice = *slices.front();
+        workers.wait_until([&] { return slice.done.load(std::memory_order_acquire); },
+                           [] { check_signals(); });
+        if (slice.failure) std::rethrow_exception(slice.failure);
+        if (!write(slice.records)) {
+            full_disk = true;   // no use reading on
+            stopped_at = slice.to;
+            break;
+        }
+        if (slice.end.text_ended) {
+            // At a 0x1A, the text ends there; at the limit, where it ends is looked for on.
+            at_limit = slice.end.at_limit;
+            if (!at_limit) end = slice.end.end;
+            stopped_at = slice.end.stopped_at;
+            break;
+        }
+        slices.pop_front();
+        start_slices();
+    }
+    if (full_disk || at_limit) end = end_of_text(all.first(end), image, stopped_at);
+    if (at_limit) build.cut_at_limit = holds_a_letter(all.subspan(stopped_at, end - stopped_at), image, stopped_at);
+    const std::array<char, kMarkerSize> last = encode_marker(kEndOffset);
+    write(std::string_view(last.data(), last.size()));
+    text.seek(static_cast<std::int64_t>(end));
+}
+
+// How a text is indexed: in one pass, or in slices of about slice_bytes on workers.
+struct Passes {
+    ClassifierKind kind = best_classifier();
+    std::int64_t offset_limit = kOffsetLimit;
+    std::size_t workers = 0;
+    std::size_t slice_bytes = kSliceBytes;
+};
+
 // The pass from a mapping of the text. A text cut short beneath it while the pass ran (another
 // program truncating it) has given zeros for the bytes it lost: the index is then written
 // afresh from a copy of what the text holds now.
-void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind,
-                 std::int64_t offset_limit = kOffsetLimit) {
+void write_index(File& text, File& index, IndexBuild& build, const Passes& passes) {
     FileImage image = FileImage::of(text, files::Reading::in_steps);
-    write_pass(image.bytes(), image, text, index, build, kind, offset_limit);
+    if (passes.workers > 0) {
+        write_slices(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit,
+                     passes.workers, passes.slice_bytes);
+    } else {
+        write_pass(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit);
+    }
     if (image.intact()) return;
     image = FileImage();
     std::string name = index.name();
     index.open(name, FileMode::write, FileKind::binary);
     build = IndexBuild();
     FileImage copy = FileImage::copy_of(text);
-    write_pass(copy.bytes(), copy, text, index, build, kind, offset_limit);
+    write_pass(copy.bytes(), copy, text, index, build, passes.kind, passes.offset_limit);
+}
+
+IndexBuild write_and_reopen(File& text, File& index, std::string_view index_name, const Passes& passes) {
+    IndexBuild build;
+    write_index(text, index, build, passes);
+    if (!index.close()) {
+        remove_file(index_name);
+        build.write_failed = true;
+        return build;
+    }
+    build.index.open(index_name, FileMode::read, FileKind::binary);
+    return build;
 }
 
 }  // namespace
 
 IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::string_view index_name) {
     IndexBuild build;
-    write_index(text, index.file(), build, best_classifier());
+    // A large text is indexed on every core, in slices; a small one in the time it would take
+    // to start them.
+    Passes passes;
+    if (text.size_at_open() >= static_cast<std::int64_t>(kParallelFrom)) {
+        passes.workers = system::worker_count();
+    }
+    write_index(text, index.file(), build, passes);
     // The index carries the time its text had when it was opened, before a byte of it was
     // read: a text changed after that moment is newer than its index, however soon after.
     index.stamp_at_commit(text.modified_at_open());
@@ -392,20 +584,18 @@ IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::
 }
 
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
-    return index_text_file(text, index, index_name, best_classifier());
+    return write_and_reopen(text, index, index_name, Passes{});
 }
 
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
                            ClassifierKind kind, std::int64_t offset_limit) {
-    IndexBuild build;
-    write_index(text, index, build, kind, offset_limit);
-    if (!index.close()) {
-        remove_file(index_name);
-        build.write_failed = true;
-        return build;
-    }
-    build.index.open(index_name, FileMode::read, FileKind::binary);
-    return build;
+    return write_and_reopen(text, index, index_name, {kind, offset_limit, 0, kSliceBytes});
+}
+
+IndexBuild index_text_file_in_slices(File& text, File& index, std::string_view index_name,
+                                     ClassifierKind kind, std::int64_t offset_limit,
+                                     std::size_t workers, std::size_t slice_bytes) {
+    return write_and_reopen(text, index, index_name, {kind, offset_limit, std::max<std::size_t>(workers, 1), slice_bytes});
 }
 
 std::string build_notes(const IndexBuild& build, std::string_view text_name,

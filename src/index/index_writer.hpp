@@ -35,6 +35,13 @@ IndexBuild index_text_file(files::File& text, files::File& index, std::string_vi
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name,
                            ClassifierKind kind, std::int64_t offset_limit = kOffsetLimit);
 
+// The same in slices of about slice_bytes cut at sentence ends, indexed by workers at once and
+// joined: the builds of large texts go so. The index is the one the one pass writes, byte for
+// byte, and the text is left where it leaves it.
+IndexBuild index_text_file_in_slices(files::File& text, files::File& index, std::string_view index_name,
+                                     ClassifierKind kind, std::int64_t offset_limit,
+                                     std::size_t workers, std::size_t slice_bytes);
+
 // An index carries its text's modification time as it was when the build opened it. A text
 // whose time differs (edited, replaced, cut short or put back since) may hold other sentences
 // than the index points at: it is built again, as a missing one is. Both files are compared

@@ -103,7 +103,9 @@ TEST(IndexWalkPaths, EveryStepFindsWhatTheRecordsOneByOneHold) {
                     const IndexWalk::HitSentence& h = walk.hit_sentence(hits[next].sentence);
                     ASSERT_EQ(h.ordinal, k) << "slot " << slot;
                     ASSERT_EQ(hits[next].times, times) << "slot " << slot << " sentence " << k;
-                    if (k > 0) ASSERT_EQ(h.offset, s.offsets[k]);
+                    if (k > 0) {
+                        ASSERT_EQ(h.offset, s.offsets[k]);
+                    }
                     ++next;
                     is_hit[k] = true;
                     for (const Signature& p : s.pairs[k]) set_signature_bit(hit, p.first, p.byte);
