@@ -107,6 +107,8 @@ public:
     // Writes the whole index into the index file, which is left open; leaves the text at the
     // place the text ends.
     void run();
+    // The pass runs on one of workers: it ends early (with nothing of use) once they stop.
+    void runs_on(const system::Workers& workers) { workers_ = &workers; }
 
     // How a slice of the text ended.
     struct SliceEnd {
@@ -412,8 +414,11 @@ bool IndexPass::flush() {
 }
 
 void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-                IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit) {
-    IndexPass(all, image, text, index, build, classifier(kind), offset_limit).run();
+                IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit,
+                const system::Workers* on = nullptr) {
+    IndexPass pass(all, image, text, index, build, classifier(kind), offset_limit);
+    if (on) pass.runs_on(*on);
+    pass.run();
 }
 
 // The parallel build: the text cut into slices at sentence ends, each indexed on a worker into
@@ -497,6 +502,7 @@ void write_slices(std::span<const unsigned char> all, FileImage& image, File& te
     start_slices();
     while (!slices.empty() && !full_disk) {
         Slice& slice = *slices.front();
+        check_signals();   // at every slice, however soon it is done
         workers.wait_until([&] { return slice.done.load(std::memory_order_acquire); },
                            [] { check_signals(); });
         if (slice.failure) std::rethrow_exception(slice.failure);
@@ -528,6 +534,9 @@ struct Passes {
     std::int64_t offset_limit = kOffsetLimit;
     std::size_t workers = 0;
     std::size_t slice_bytes = kSliceBytes;
+    // The workers a pass runs on, if it does: it then stops when they stop, and leaves the
+    // signals to the main thread.
+    const system::Workers* on = nullptr;
 };
 
 // The pass from a mapping of the text. A text cut short beneath it while the pass ran (another
@@ -539,7 +548,7 @@ void write_index(File& text, File& index, IndexBuild& build, const Passes& passe
         write_slices(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit,
                      passes.workers, passes.slice_bytes);
     } else {
-        write_pass(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit);
+        write_pass(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit, passes.on);
     }
     if (image.intact()) return;
     image = FileImage();
@@ -547,7 +556,7 @@ void write_index(File& text, File& index, IndexBuild& build, const Passes& passe
     index.open(name, FileMode::write, FileKind::binary);
     build = IndexBuild();
     FileImage copy = FileImage::copy_of(text);
-    write_pass(copy.bytes(), copy, text, index, build, passes.kind, passes.offset_limit);
+    write_pass(copy.bytes(), copy, text, index, build, passes.kind, passes.offset_limit, passes.on);
 }
 
 IndexBuild write_and_reopen(File& text, File& index, std::string_view index_name, const Passes& passes) {
@@ -565,14 +574,25 @@ IndexBuild write_and_reopen(File& text, File& index, std::string_view index_name
 }  // namespace
 
 IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::string_view index_name) {
+    IndexBuild build = write_text_index(text, index);
+    commit_text_index(text, index, build);
+    return build;
+}
+
+IndexBuild write_text_index(File& text, AtomicFile& index, const system::Workers* on) {
     IndexBuild build;
-    // A large text is indexed on every core, in slices; a small one in the time it would take
-    // to start them.
     Passes passes;
-    if (text.size_at_open() >= static_cast<std::int64_t>(kParallelFrom)) {
+    passes.on = on;
+    // A large text is indexed on every core, in slices; a small one in the time it would take
+    // to start them. On a worker, the pass is one of many already.
+    if (!on && text.size_at_open() >= static_cast<std::int64_t>(kParallelFrom)) {
         passes.workers = system::worker_count();
     }
     write_index(text, index.file(), build, passes);
+    return build;
+}
+
+void commit_text_index(const File& text, AtomicFile& index, IndexBuild& build) {
     // The index carries the time its text had when it was opened, before a byte of it was
     // read: a text changed after that moment is newer than its index, however soon after.
     index.stamp_at_commit(text.modified_at_open());
@@ -580,7 +600,6 @@ IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::
     // name afterwards. A failed commit leaves the old index as it was: it is stale or shared
     // and is rebuilt at its next use, or it was good and stays so.
     if (!index.commit(build.index, FileKind::binary)) build.write_failed = true;
-    return build;
 }
 
 IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {

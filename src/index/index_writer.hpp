@@ -9,6 +9,7 @@
 #include "files/file.hpp"
 #include "index/index_format.hpp"
 #include "index/text_classifier.hpp"
+#include "system/workers.hpp"
 
 namespace mirdan::index {
 
@@ -26,6 +27,11 @@ struct IndexBuild {
 // failed write and a build ended by a signal (ProgramExit) both leave the old one as it was,
 // and nothing beside it.
 IndexBuild index_text_file(files::File& text, files::AtomicFile& index, std::string_view index_name);
+// The two halves of it, for a build made ahead on one of workers (which then stops when they
+// stop, and takes no signal): the index written into the atomic file, and, later, on the
+// thread that decides, its commit.
+IndexBuild write_text_index(files::File& text, files::AtomicFile& index, const system::Workers* on = nullptr);
+void commit_text_index(const files::File& text, files::AtomicFile& index, IndexBuild& build);
 // The same pass into a file the caller created under index_name itself (the benchmarks and
 // the tests of the pass do): closed when written, removed when a write failed.
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name);

@@ -82,6 +82,12 @@ bool SentenceIndex::create() {
 
 IndexBuild SentenceIndex::build(File& text) { return index_text_file(text, temporary_, name_.view()); }
 
+IndexBuild SentenceIndex::write(File& text, const system::Workers& on) {
+    return write_text_index(text, temporary_, &on);
+}
+
+void SentenceIndex::commit(const File& text, IndexBuild& build) { commit_text_index(text, temporary_, build); }
+
 std::string SentenceIndex::notes(const IndexBuild& build) {
     std::string notes;
     std::vector<std::string> others = sharers();

@@ -45,6 +45,10 @@ public:
     // Builds the index of text into the temporary made by create() and commits it; the build
     // holds the index written, reopened, or says why there is none.
     IndexBuild build(files::File& text);
+    // The same in two halves, for a build made ahead on one of workers: the index written
+    // into the temporary, and its commit, on the thread that decides.
+    IndexBuild write(files::File& text, const system::Workers& on);
+    void commit(const files::File& text, IndexBuild& build);
     // What the user is told of a build: the notes of build_notes, and, when other files of the
     // folder share the index name, one line that names them all.
     std::string notes(const IndexBuild& build);

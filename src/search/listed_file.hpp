@@ -9,6 +9,7 @@
 #include "files/file.hpp"
 #include "files/file_image.hpp"
 #include "index/signature.hpp"
+#include "search/builds_ahead.hpp"
 #include "search/hit_sink.hpp"
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
@@ -21,8 +22,11 @@ public:
     // image is taken when first asked for, so that a search may give the index's pages back
     // before. result and note are the search's streams: a text that is one of them (LOOK.AT
     // listed) is read through its stream, which sees what has been written to it since.
+    // When ahead holds a build of its index made ahead (listed is listed file number of the
+    // search), the index is that build, committed now.
     ListedFile(terminal::Console& console, const SearchState& state, std::string_view listed,
-               base::ExitStatus unopened, const files::File& result, const files::File& note);
+               base::ExitStatus unopened, const files::File& result, const files::File& note,
+               BuildsAhead* ahead = nullptr, int number = -1);
 
     std::string_view name() const { return listed_; }
     std::span<const unsigned char> index_bytes() const { return index_image_.bytes(); }

@@ -13,6 +13,7 @@
 #include "index/character_class.hpp"
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
+#include "search/builds_ahead.hpp"
 #include "search/hit_review.hpp"
 #include "search/hit_sink.hpp"
 #include "search/listed_file.hpp"
@@ -49,8 +50,9 @@ private:
 
 // One listed file: a pass for every word. The different pairs of the words make one walk, and
 // each word's pass replays the slot of its pair. Returns true after an abort.
-bool search_listed_file(Console& console, SearchState& state, const FileName& entry,
-                        const SearchStreams& streams, HitSink& sink, index::IndexWalk& walk) {
+bool search_listed_file(Console& console, SearchState& state, int f, const SearchStreams& streams,
+                        HitSink& sink, index::IndexWalk& walk, BuildsAhead& ahead) {
+    const FileName& entry = state.files[static_cast<std::size_t>(f)];
     std::string_view listed = entry.view();
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
     std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
@@ -65,8 +67,9 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
         if (w == 0) {
             // The first pass opens the text and its index (building a missing one); the later
             // passes would open the same files again.
+            ahead.reach(f);
             file.emplace(console, state, listed, ExitStatus::listed_file_unopened, streams.result,
-                         streams.note);
+                         streams.note, &ahead, f);
             std::array<index::Signature, SearchState::kListCapacity> pairs;
             std::size_t pair_count = 0;
             for (int v = 0; v < state.word_count; ++v) {
@@ -98,11 +101,9 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     SearchStreams streams = begin_word_search(console, state);
     HitPrinter printer(console, state, streams.note, streams.result);
     index::IndexWalk walk;
+    BuildsAhead ahead(state, streams.result, streams.note);
     for (int f = 0; f < state.file_count; ++f) {
-        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)], streams,
-                               printer, walk)) {
-            break;
-        }
+        if (search_listed_file(console, state, f, streams, printer, walk, ahead)) break;
     }
     end_word_search(console, state, streams, associations);
 }
