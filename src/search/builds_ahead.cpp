@@ -66,11 +66,13 @@ void BuildsAhead::start(int f) {
 std::optional<BuildsAhead::Built> BuildsAhead::take(int f, const File& text) {
     const auto k = static_cast<std::size_t>(f);
     if (k >= builds_.size() || !builds_[k]) return std::nullopt;
-    std::unique_ptr<Ahead> ahead = std::move(builds_[k]);
     // A pending signal ends the search here, as the build at the turn would have ended it.
+    // The build stays where the workers' end finds it until it is done.
     system::check_signals();
-    workers_.wait_until([&] { return ahead->done.load(std::memory_order_acquire); },
+    Ahead& building = *builds_[k];
+    workers_.wait_until([&] { return building.done.load(std::memory_order_acquire); },
                         [] { system::check_signals(); });
+    std::unique_ptr<Ahead> ahead = std::move(builds_[k]);
     if (ahead->failure) std::rethrow_exception(ahead->failure);
     // The text the turn opened must be the one read ahead, as it was then.
     if (!text.same_file(ahead->text) || text.size_at_open() != ahead->text.size_at_open() ||
