@@ -84,8 +84,10 @@ public:
             const unsigned char* at = bytes_.data() + i;
             const unsigned char* stop = at + n;
             for (;;) {
-                const auto* dot = static_cast<const unsigned char*>(std::memchr(at, '.', static_cast<std::size_t>(stop - at)));
-                const auto* eof = static_cast<const unsigned char*>(std::memchr(at, 0x1A, static_cast<std::size_t>((dot ? dot : stop) - at)));
+                const auto* dot = static_cast<const unsigned char*>(
+                    std::memchr(at, '.', static_cast<std::size_t>(stop - at)));
+                const auto* eof = static_cast<const unsigned char*>(
+                    std::memchr(at, 0x1A, static_cast<std::size_t>((dot ? dot : stop) - at)));
                 if (eof) return kNone;
                 if (!dot) break;
                 if (is_letter(dot[-1])) return static_cast<std::size_t>(dot - bytes_.data());

@@ -236,7 +236,9 @@ void IndexPass::pass_bytes(std::size_t from) {
             }
             // The pages read so far are given back as the pass goes, so that a text of any
             // size keeps no more than a few MiB of itself in memory.
-            if ((at0 - from) % kReleaseStep == 0 && at0 > from) image_.release_pages_between(from, at0 - kHead);
+            if ((at0 - from) % kReleaseStep == 0 && at0 > from) {
+                image_.release_pages_between(from, at0 - kHead);
+            }
         }
         if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
         if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
@@ -522,7 +524,9 @@ void write_slices(std::span<const unsigned char> all, FileImage& image, File& te
         start_slices();
     }
     if (full_disk || at_limit) end = end_of_text(all.first(end), image, stopped_at);
-    if (at_limit) build.cut_at_limit = holds_a_letter(all.subspan(stopped_at, end - stopped_at), image, stopped_at);
+    if (at_limit) {
+        build.cut_at_limit = holds_a_letter(all.subspan(stopped_at, end - stopped_at), image, stopped_at);
+    }
     const std::array<char, kMarkerSize> last = encode_marker(kEndOffset);
     write(std::string_view(last.data(), last.size()));
     text.seek(static_cast<std::int64_t>(end));
@@ -614,7 +618,8 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
 IndexBuild index_text_file_in_slices(File& text, File& index, std::string_view index_name,
                                      ClassifierKind kind, std::int64_t offset_limit,
                                      std::size_t workers, std::size_t slice_bytes) {
-    return write_and_reopen(text, index, index_name, {kind, offset_limit, std::max<std::size_t>(workers, 1), slice_bytes});
+    const Passes passes{kind, offset_limit, std::max<std::size_t>(workers, 1), slice_bytes};
+    return write_and_reopen(text, index, index_name, passes);
 }
 
 std::string build_notes(const IndexBuild& build, std::string_view text_name,

@@ -86,7 +86,9 @@ IndexBuild SentenceIndex::write(File& text, const system::Workers& on) {
     return write_text_index(text, temporary_, &on);
 }
 
-void SentenceIndex::commit(const File& text, IndexBuild& build) { commit_text_index(text, temporary_, build); }
+void SentenceIndex::commit(const File& text, IndexBuild& build) {
+    commit_text_index(text, temporary_, build);
+}
 
 std::string SentenceIndex::notes(const IndexBuild& build) {
     std::string notes;

@@ -45,7 +45,10 @@ void BuildsAhead::start(int f) {
     auto ahead = std::make_unique<Ahead>(name);
     // An index name that a file ahead shares is left to the turns, as they take it.
     for (const auto& other : builds_) {
-        if (other && same_in_any_case(other->sentence_index.name().view(), ahead->sentence_index.name().view())) return;
+        if (other && same_in_any_case(other->sentence_index.name().view(),
+                                      ahead->sentence_index.name().view())) {
+            return;
+        }
     }
     if (!ahead->text.open(name, FileMode::read, FileKind::text)) return;   // said at its turn
     if (ahead->text.same_file(result_) || ahead->text.same_file(note_)) return;

@@ -1,8 +1,9 @@
 // The hit review: display, reference record, decision and the result text entry of the hits
-// the searches hand on; it reads nothing of the text itself. It never opens, closes or moves the note and result streams. A search reviews
-// thousands of hits a second, so each hit's console bytes are gathered and written in one
-// piece, its lines are broken once for the screen and the result text, and its result entry
-// is built whole with its line ends as stored.
+// the searches hand on; it reads nothing of the text itself. It never opens, closes or moves
+// the note and result streams. A search reviews thousands of hits a second, so each hit's
+// console bytes are gathered and written in one piece, its lines are broken once for the
+// screen and the result text, and its result entry is built whole with its line ends as
+// stored.
 #include "search/hit_review.hpp"
 
 #include <array>

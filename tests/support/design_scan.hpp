@@ -12,8 +12,8 @@
 namespace mirdan::index {
 
 // Reads index on from where it stands to the next pair equal to (first, byte). On a hit ORs
-// that sentence's signatures into signatures, leaves the stream just after the pair and returns the sentence's offset; returns -1 at the end marker or the end of
-// the file.
+// that sentence's signatures into signatures, leaves the stream just after the pair and
+// returns the sentence's offset; returns -1 at the end marker or the end of the file.
 std::int32_t scan_index(ScanState& state, SignatureMap& signatures, files::File& index,
                         unsigned char first, unsigned char byte);
 
