@@ -41,6 +41,8 @@ public:
         index::IndexBuild build;
     };
     std::optional<Built> take(int f, const files::File& text);
+    // The workers, for the other work a search does ahead (walks of the indexes ahead).
+    system::Workers& workers() { return workers_; }
 
 private:
     struct Ahead {

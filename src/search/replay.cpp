@@ -37,11 +37,15 @@ void Replay::collect() {
 }
 
 void Replay::walk(std::span<const index::Signature> pairs) {
+    walked(pairs);
+    walk_.walk(file_.index_bytes(), pairs, &file_.index_image());
+}
+
+void Replay::walked(std::span<const index::Signature> pairs) {
     collect();
     hits_ = 0;
     pair_count_ = pairs.size();
     std::copy(pairs.begin(), pairs.end(), pairs_.begin());
-    walk_.walk(file_.index_bytes(), pairs, &file_.index_image());
     walked_ = true;
 }
 

@@ -45,6 +45,8 @@ public:
     // Walks the file's index for pairs (all different, at most IndexWalk::kSlots); what the
     // passes of the walk before found is collected first.
     void walk(std::span<const index::Signature> pairs);
+    // The same for a walk the replay's IndexWalk has made already, of the file's index for pairs.
+    void walked(std::span<const index::Signature> pairs);
     // One pass for the pair in slot of the last walk: its hits, then the end of the index,
     // each known check done and each new one handed to the sink after calls.scan_call() and
     // with its bytes, and with record_name for the reference record. True after an abort.

@@ -29,16 +29,16 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-// A console whose first key read does something to the folder first, as another program might
-// while the search waits at its first prompt.
+// A console that, at the first key read after the screen shows `after` (and then a prompt),
+// does something to the folder first, as another program might while the search waits there.
 class MeddlingConsole final : public testing::ScriptedConsole {
 public:
-    MeddlingConsole(std::string keys, std::function<void()> meddle)
-        : ScriptedConsole(std::move(keys)), meddle_(std::move(meddle)) {}
+    MeddlingConsole(std::string keys, std::function<void()> meddle, std::string after)
+        : ScriptedConsole(std::move(keys)), meddle_(std::move(meddle)), after_(std::move(after)) {}
 
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, terminal::InputMode mode) override {
-        if (meddle_ && unread() < 100000 && prompts_seen()) {
+        if (meddle_ && due()) {
             auto meddle = std::move(meddle_);
             meddle_ = nullptr;
             meddle();
@@ -47,8 +47,13 @@ protected:
     }
 
 private:
-    bool prompts_seen() { return output().find("respond Y") != std::string::npos; }
+    bool due() {
+        const std::string& out = output();
+        const std::size_t at = out.find(after_);
+        return at != std::string::npos && out.find("respond Y", at) != std::string::npos;
+    }
     std::function<void()> meddle_;
+    std::string after_;
 };
 
 struct Outcome {
@@ -73,7 +78,7 @@ protected:
     // The keys run from the start of the loop in a folder of their own, with threads workers,
     // over texts A.TXT to F.TXT.
     Outcome run(const char* threads, const std::string& keys, const std::function<void()>& before = {},
-                const std::function<void()>& meddle = {}) {
+                const std::function<void()>& meddle = {}, const std::string& after = "file is") {
         const fs::path home = fs::current_path();
         const std::string folder = std::string("run-") + threads + "-" + std::to_string(runs_++);
         fs::create_directory(folder);
@@ -82,7 +87,7 @@ protected:
         testing::ScopedVariable workers("MIRDAN_THREADS", threads);
         if (before) before();
         RunState state;
-        MeddlingConsole console(keys, meddle);
+        MeddlingConsole console(keys, meddle, after);
         Outcome out;
         try {
             out.status = run_command_loop(console, state);
@@ -103,9 +108,9 @@ protected:
     }
 
     void expect_same(const std::string& keys, const std::function<void()>& before = {},
-                     const std::function<void()>& meddle = {}) {
-        const Outcome one = run("1", keys, before, meddle);
-        const Outcome many = run("4", keys, before, meddle);
+                     const std::function<void()>& meddle = {}, const std::string& after = "file is") {
+        const Outcome one = run("1", keys, before, meddle, after);
+        const Outcome many = run("4", keys, before, meddle, after);
         EXPECT_BYTES(one.output, many.output);
         EXPECT_EQ(one.status, many.status);
         ASSERT_EQ(one.files.size(), many.files.size());
@@ -153,6 +158,27 @@ TEST_F(BuildsAhead, ATextRewrittenBeforeItsTurnIsIndexedAsItIsThen) {
         fs::last_write_time("D.TXT", fs::last_write_time("D.TXT") + std::chrono::seconds(5));
     };
     expect_same("wcat\n" + kListed + "g" + std::string(400, 'y') + "q", {}, rewrite);
+}
+
+// A warm search walks the stored indexes of the files ahead on workers.
+TEST_F(BuildsAhead, AWarmSearchIsTheSearchOnOneThread) {
+    expect_same("awcat\nwowl\nwdog\n" + kListed + "gg*cq");
+    for (std::size_t at : {1u, 25u, 70u}) {
+        SCOPED_TRACE(at);
+        expect_same("awcat\nwowl\n" + kListed + "gm" + "g" + std::string(at, 'y') + "aq");
+    }
+}
+
+// An index walked ahead whose text is rewritten before its turn: the turn builds it again
+// and walks the new one.
+TEST_F(BuildsAhead, AnIndexWalkedAheadIsTakenOnlyWhenItIsTheOneOpened) {
+    auto rewrite = [] {
+        write_file("C.TXT", "A cat and another cat. Then no cat at all.");
+        fs::last_write_time("C.TXT", fs::last_write_time("C.TXT") + std::chrono::seconds(5));
+    };
+    // The second search, manual, meddles at its first prompt: the walks of B and C are made.
+    expect_same("awcat\n" + kListed + "gm" + "g" + std::string(400, 'y') + "q", {}, rewrite,
+                "..manual mode");
 }
 
 }  // namespace
