@@ -174,6 +174,12 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
     }
 }
 
+void IndexWalk::release() {
+    std::vector<HitSentence>().swap(hit_sentences_);
+    for (auto& hits : slot_hits_) std::vector<SlotHit>().swap(hits);
+    sentences_ = 0;
+}
+
 void IndexWalk::add_sentence_signatures(SignatureMap& map, std::size_t h) const {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
     // file; a pair cut short by the end is left out. The walk found where that is.

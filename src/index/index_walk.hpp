@@ -55,6 +55,8 @@ public:
 
     // How many sentences the records hold (sentence 0 and one for each non-negative marker).
     std::size_t sentences() const { return sentences_; }
+    // Gives the memory of the tables back; the next walk makes them again.
+    void release();
     // The hit sentences of the pair of slot, in the order of the index.
     std::span<const SlotHit> hits(std::size_t slot) const { return slot_hits_[slot]; }
     const HitSentence& hit_sentence(std::size_t h) const { return hit_sentences_[h]; }

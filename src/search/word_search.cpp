@@ -135,7 +135,10 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     const WordPairs pairs = word_pairs(state);
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers());
     for (int f = 0; f < state.file_count; ++f) {
-        if (search_listed_file(console, state, f, streams, printer, walk, {builds, walks})) break;
+        const bool aborted = search_listed_file(console, state, f, streams, printer, walk, {builds, walks});
+        // The tables of a file searched are not kept beside those of the walks ahead.
+        walk.release();
+        if (aborted) break;
     }
     end_word_search(console, state, streams, associations);
 }
