@@ -16,7 +16,7 @@
 
 #include "files/file.hpp"
 #include "index/index_writer.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature.hpp"
 
 namespace {

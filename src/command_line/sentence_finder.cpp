@@ -41,7 +41,7 @@ struct PairHit {
 
 std::vector<PairHit> pair_hits(std::span<const index::Signature> pairs, std::span<const unsigned char> image,
                                const std::function<void()>& checkpoint) {
-    // The walk's tables grow with the sentences of the index: they go when it has been walked.
+    // The walk's tables grow with the hits: they go when the index has been walked.
     auto owned = std::make_unique<index::IndexWalk>();
     index::IndexWalk& walk = *owned;
     std::vector<PairHit> hits;
@@ -49,9 +49,10 @@ std::vector<PairHit> pair_hits(std::span<const index::Signature> pairs, std::spa
         const std::size_t n = std::min(index::IndexWalk::kSlots, pairs.size() - group);
         walk.walk(image, pairs.subspan(group, n));
         for (std::size_t slot = 0; slot < n; ++slot) {
-            for (std::size_t s = walk.next_hit(slot, 0); s < walk.sentences(); s = walk.next_hit(slot, s + 1)) {
-                hits.push_back({static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(group + slot),
-                                walk.marker_offset(s)});
+            for (const index::IndexWalk::SlotHit& hit : walk.hits(slot)) {
+                const index::IndexWalk::HitSentence& sentence = walk.hit_sentence(hit.sentence);
+                hits.push_back({static_cast<std::uint32_t>(sentence.ordinal), static_cast<std::uint32_t>(group + slot),
+                                sentence.offset});
             }
         }
         checkpoint();

@@ -15,21 +15,27 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 namespace mirdan::files {
 
 namespace {
 
-// Signal-handler state, which can live nowhere else: the regions mapped from files.
+// Signal-handler state, which can live nowhere else: the regions mapped from files, by any
+// thread. A slot is claimed by setting its start from 0 to kClaimed, which only one thread
+// can do, and published with the region's start once its size is in; the handler reads a
+// slot only when its start is a region's.
 struct GuardedRegion {
     std::atomic<std::uintptr_t> start{0};   // 0 when the entry is free
     std::atomic<std::size_t> size{0};
 };
-constexpr std::size_t kGuardedRegions = 16;
+constexpr std::uintptr_t kClaimed = 1;   // no region starts there
+constexpr std::size_t kGuardedRegions = 64;
 GuardedRegion g_guarded[kGuardedRegions];
 std::atomic<std::uint64_t> g_faults{0};
-std::uintptr_t g_page_size = 0;
+std::atomic<std::uintptr_t> g_page_size{0};
+std::once_flag g_handler_installed;
 constexpr std::size_t kReadAhead = 17 * 1024 * 1024;
 // The largest image read whole whose pages are all mapped at once: a search with few hits in a
 // larger text would keep all of it in memory for the few pages it reads.
@@ -37,12 +43,13 @@ constexpr std::size_t kMappedAtOnce = 4 * 1024 * 1024;
 
 void on_bus_error(int sig, siginfo_t* info, void*) {
     auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const std::uintptr_t page_size = g_page_size.load(std::memory_order_relaxed);
     for (GuardedRegion& region : g_guarded) {
-        std::uintptr_t start = region.start.load(std::memory_order_relaxed);
-        if (start == 0 || at < start || at - start >= region.size.load(std::memory_order_relaxed))
+        std::uintptr_t start = region.start.load(std::memory_order_acquire);
+        if (start <= kClaimed || at < start || at - start >= region.size.load(std::memory_order_relaxed))
             continue;
-        void* page = reinterpret_cast<void*>(at & ~(g_page_size - 1));
-        if (::mmap(page, g_page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+        void* page = reinterpret_cast<void*>(at & ~(page_size - 1));
+        if (::mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED) {
             g_faults.fetch_add(1, std::memory_order_relaxed);
             return;
@@ -54,18 +61,19 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
 
 // Enters a mapping into the guard; false when the guard has no room for it.
 bool guard(const void* start, std::size_t size) {
-    if (g_page_size == 0) {
-        g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::call_once(g_handler_installed, [] {
+        g_page_size.store(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), std::memory_order_relaxed);
         struct sigaction sa{};
         sa.sa_sigaction = on_bus_error;
         sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGBUS, &sa, nullptr);
-    }
+    });
     for (GuardedRegion& region : g_guarded) {
-        if (region.start.load() != 0) continue;
-        region.size.store(size);
-        region.start.store(reinterpret_cast<std::uintptr_t>(start));
+        std::uintptr_t free = 0;
+        if (!region.start.compare_exchange_strong(free, kClaimed, std::memory_order_acquire)) continue;
+        region.size.store(size, std::memory_order_relaxed);
+        region.start.store(reinterpret_cast<std::uintptr_t>(start), std::memory_order_release);
         return true;
     }
     return false;
@@ -73,7 +81,9 @@ bool guard(const void* start, std::size_t size) {
 
 void unguard(const void* start) {
     for (GuardedRegion& region : g_guarded) {
-        if (region.start.load() == reinterpret_cast<std::uintptr_t>(start)) region.start.store(0);
+        if (region.start.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(start)) {
+            region.start.store(0, std::memory_order_release);
+        }
     }
 }
 
@@ -115,10 +125,15 @@ void FileImage::release_pages() {
     ::madvise(at, region_size_, MADV_RANDOM);
 }
 
-void FileImage::release_pages_before(std::size_t offset) {
-    if (!of_the_file_ || g_page_size == 0) return;
-    std::size_t length = std::min(offset, size_) & ~static_cast<std::size_t>(g_page_size - 1);
-    if (length > 0) ::madvise(const_cast<unsigned char*>(data_), length, MADV_DONTNEED);
+void FileImage::release_pages_before(std::size_t offset) { release_pages_between(0, offset); }
+
+void FileImage::release_pages_between(std::size_t from, std::size_t to) {
+    const std::uintptr_t page_size = g_page_size.load(std::memory_order_relaxed);
+    if (!of_the_file_ || page_size == 0) return;
+    const std::size_t page = page_size;
+    const std::size_t first = (from + page - 1) / page * page;   // wholly inside: rounded in
+    const std::size_t last = std::min(to, size_) / page * page;
+    if (last > first) ::madvise(const_cast<unsigned char*>(data_) + first, last - first, MADV_DONTNEED);
 }
 
 namespace {
@@ -141,7 +156,8 @@ FileImage FileImage::of(const File& file, Reading reading) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    // Read ahead only what an index can point into: sentences start below 16 MiB. Mapping a
+    // Read ahead at most the first 17 MiB: past that, a search reads a large text only where
+    // its hits are, and the index writer asks for its steps as it goes. Mapping a
     // small image's pages in one call costs a fraction of taking them one fault at a time; a
     // kernel without the call, or a file cut short meanwhile, has them read ahead instead.
     const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);

@@ -35,7 +35,8 @@ public:
     static FileImage of(const File& file, Reading reading);
     // The same bytes copied into memory: the image never changes once taken.
     static FileImage copy_of(const File& file);
-    // How many reads of a mapping have met a file cut short beneath it, in the whole run.
+    // How many reads of a mapping have met a file cut short beneath it, in the whole run, on
+    // any thread.
     static std::uint64_t faults();
     // True while no read of any mapping has met a cut-short file since this image was taken:
     // after one, a page of the image may hold zeros in place of its file's bytes.
@@ -47,6 +48,9 @@ public:
     void release_pages();
     // The same for the pages wholly before offset.
     void release_pages_before(std::size_t offset);
+    // The same for the pages wholly between from and to, which the threads that read the
+    // image at once use for the parts each has read.
+    void release_pages_between(std::size_t from, std::size_t to);
     std::size_t size() const { return size_; }
 
 private:

@@ -20,8 +20,11 @@ inline constexpr std::size_t kMarkerSize = 5;
 inline constexpr std::size_t kPairSize = 2;
 inline constexpr std::int32_t kEndOffset = -1;        // the end marker's value; no offset is negative
 
-// Offsets are stored in 24 bits; a sentence that starts at 16 MiB or later cannot be recorded.
-inline constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 24;
+// Sentence offsets fill 31 bits; a text past 2 GiB is indexed up to its first sentence from
+// there on. Offsets below 16 MiB have their fourth byte 0, as earlier versions stored every
+// offset: they cut their indexes at the first sentence from 16 MiB on.
+inline constexpr std::int64_t kOffsetLimit = std::int64_t{1} << 31;
+inline constexpr std::int64_t kEarlierOffsetLimit = std::int64_t{1} << 24;
 
 // The offset of a marker from its four bytes after the marker byte.
 constexpr std::int32_t decode_offset(const unsigned char* p) {

@@ -25,6 +25,7 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 }
 
 constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
+constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
 
 // The pair at p as one key, first byte low.
 inline unsigned pair_key(const unsigned char* p) {
@@ -54,15 +55,16 @@ void add_pairs(SignatureMap& map, const unsigned char* image, std::size_t start,
 
 }  // namespace
 
-void IndexWalk::close_sentence(std::size_t sentence, std::size_t start, std::size_t end) {
+void IndexWalk::close_sentence(std::size_t start, std::size_t end) {
     if (found_count_ == 0) return;
+    const std::size_t ordinal = sentences_ - 1;
+    const std::size_t h = hit_sentences_.size();
+    // The window starts at the marker of sentence max(1, ordinal - 15); sentence 0 has none.
+    const std::size_t window = ordinal == 0 ? 0 : marker_at_[(ordinal < 16 ? 1 : ordinal - 15) % 16];
+    hit_sentences_.push_back({ordinal, current_offset_, start, end, window});
     for (std::size_t i = 0; i < found_count_; ++i) {
         std::size_t slot = found_slots_[i];
-        set(bits_, slots_, slot, sentence);
-        if (found_[slot] > 1) {
-            set(multiple_, slots_, slot, sentence);
-            counts_[slot].push_back(found_[slot]);
-        }
+        slot_hits_[slot].push_back({static_cast<std::uint32_t>(h), found_[slot]});
         found_[slot] = 0;
     }
     found_count_ = 0;
@@ -77,16 +79,8 @@ void IndexWalk::close_sentence(std::size_t sentence, std::size_t start, std::siz
     }
 }
 
-void IndexWalk::add_bit_words() {
-    bits_.resize(bits_.size() + slots_, 0);
-    multiple_.resize(multiple_.size() + slots_, 0);
-}
-
-std::size_t IndexWalk::sentence_end(std::size_t sentence) const {
-    return sentence + 1 < sentence_start_.size() ? sentence_start_[sentence + 1] - kMarkerSize : records_end_;
-}
-
-void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs) {
+void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs,
+                     files::FileImage* pages) {
     image_ = image;
     for (std::uint16_t key : keys_) slot_after_[key] = 0;
     keys_.clear();
@@ -95,27 +89,19 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
         auto key = static_cast<std::uint16_t>(pairs[slot].first | pairs[slot].byte << 8);
         slot_after_[key] = static_cast<std::uint8_t>(slot + 1);
         keys_.push_back(key);
-        counts_[slot].clear();
     }
-    offsets_.clear();
-    sentence_start_.clear();
-    bits_.clear();
-    multiple_.clear();
+    for (auto& hits : slot_hits_) hits.clear();
+    hit_sentences_.clear();
+    sentences_ = 0;
     hit_words_.fill(0);
     negative_marker_ = false;
     negative_offset_ = -1;
     found_count_ = 0;
-    // Room for the most sentences the image can hold, so that the tables never move while they
-    // grow: only what is filled in is ever touched.
-    const std::size_t most = image.size() / kMarkerSize + 1;
-    offsets_.reserve(most);
-    sentence_start_.reserve(most);
-    bits_.reserve((most / 64 + 1) * slots_);
-    multiple_.reserve((most / 64 + 1) * slots_);
 
     const unsigned char* begin = image.data();
     const std::size_t n = image.size();
-    std::size_t sentence = 0;
+    std::size_t sentence_start = 0;
+    std::size_t release_at = kReleaseStep;   // where the pages walked are given back next
     open_sentence(0, 0);
     auto pair_at = [&](const unsigned char* q) {
         if (const std::uint8_t after = slot_after_[pair_key(q)]) {
@@ -165,17 +151,21 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
             break;
         }
         if (record.kind == ImageRecord::Kind::marker) {
-            close_sentence(sentence, sentence_start_[sentence], p);
-            p += kMarkerSize;
-            ++sentence;
+            if (p >= release_at && pages) {
+                pages->release_pages_before(p);
+                release_at = p + kReleaseStep;
+            }
+            close_sentence(sentence_start, p);
             open_sentence(record.offset, p);
+            p += kMarkerSize;
+            sentence_start = p;
             continue;
         }
         pair_at(begin + p);
         p += kPairSize;
     }
     records_end_ = p;
-    close_sentence(sentence, sentence_start_[sentence], p);
+    close_sentence(sentence_start, p);
     // The letter rows of the hit words are the rows of the map.
     for (std::size_t row = 1; row <= 26; ++row) {
         for (std::size_t word = 0; word < 16; ++word) {
@@ -184,48 +174,57 @@ void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signa
     }
 }
 
-std::size_t IndexWalk::next_hit(std::size_t slot, std::size_t from) const {
-    const std::size_t count = offsets_.size();
-    if (from >= count) return count;
-    std::size_t block = from / 64;
-    std::uint64_t word = bits_[block * slots_ + slot] & (~std::uint64_t{0} << (from % 64));
-    const std::size_t blocks = (count + 63) / 64;
-    while (word == 0) {
-        if (++block >= blocks) return count;
-        word = bits_[block * slots_ + slot];
-    }
-    return block * 64 + static_cast<std::size_t>(std::countr_zero(word));
+void IndexWalk::release() {
+    std::vector<HitSentence>().swap(hit_sentences_);
+    for (auto& hits : slot_hits_) std::vector<SlotHit>().swap(hits);
+    sentences_ = 0;
 }
 
-std::size_t IndexWalk::occurrences(std::size_t slot, std::size_t sentence,
-                                   std::size_t& cursor) const {
-    if (!test(multiple_, slot, sentence)) return 1;
-    return counts_[slot][cursor++];
-}
-
-void IndexWalk::add_sentence_signatures(SignatureMap& map, std::size_t sentence) const {
+void IndexWalk::add_sentence_signatures(SignatureMap& map, std::size_t h) const {
     // As the scan collects them: pairs up to the next 0x00 record start, or the end of the
     // file; a pair cut short by the end is left out. The walk found where that is.
-    add_pairs(map, image_.data(), sentence_start_[sentence], sentence_end(sentence));
+    const HitSentence& hit = hit_sentences_[h];
+    add_pairs(map, image_.data(), hit.start, hit.end);
 }
 
-void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored,
-                                    std::size_t sentence) const {
-    // Markers stored+1 to sentence; only the last 16 of them can still be in the ring.
-    if (sentence <= stored) return;
+namespace {
+
+// Stores the markers from stored + 1 to last into the ring, as the scan reads them; only the
+// last 16 of them can still be there, so offset_of(k) is asked only for k past last - 16.
+template <typename OffsetOf>
+void store_markers(ScanState& state, std::size_t& stored, std::size_t last, OffsetOf offset_of) {
+    if (last <= stored) return;
     std::size_t from = stored + 1;
-    if (sentence - from >= 16) {
-        std::size_t skipped = sentence - 16 + 1 - from;
+    if (last - from >= 16) {
+        std::size_t skipped = last - 16 + 1 - from;
         state.ring_position =
             static_cast<std::uint8_t>((state.ring_position % 16 + skipped - 1) % 16 + 1);
         from += skipped;
     }
-    for (std::size_t k = from; k <= sentence; ++k) store(state, offsets_[k]);
-    stored = sentence;
+    for (std::size_t k = from; k <= last; ++k) store(state, offset_of(k));
+    stored = last;
+}
+
+}  // namespace
+
+void IndexWalk::store_markers_up_to(ScanState& state, std::size_t& stored, std::size_t h) const {
+    const HitSentence& hit = hit_sentences_[h];
+    if (hit.ordinal <= stored) return;
+    // The markers of the window, read again: sentence first to the hit's own.
+    const std::size_t first = hit.ordinal < 16 ? 1 : hit.ordinal - 15;
+    std::array<std::int32_t, 16> offsets{};
+    std::size_t k = first;
+    for (std::size_t p = hit.window; k <= hit.ordinal;) {
+        const ImageRecord record = record_at(image_, p);
+        if (record.kind == ImageRecord::Kind::end || record.kind == ImageRecord::Kind::cut) break;
+        if (record.kind == ImageRecord::Kind::marker) offsets[k++ % 16] = record.offset;
+        p += record.size;
+    }
+    store_markers(state, stored, hit.ordinal, [&](std::size_t m) { return offsets[m % 16]; });
 }
 
 void IndexWalk::store_markers_to_end(ScanState& state, std::size_t& stored) const {
-    store_markers_up_to(state, stored, offsets_.size() - 1);
+    store_markers(state, stored, sentences_ - 1, [&](std::size_t m) { return tail_offsets_[m % 16]; });
     if (negative_marker_) store(state, negative_offset_);
 }
 

@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
-#include "index/scan.hpp"
+#include "files/file_image.hpp"
+#include "index/scan_state.hpp"
 #include "index/signature.hpp"
 #include "index/signature_map.hpp"
 
@@ -20,39 +20,61 @@ namespace mirdan::index {
 // The index as the scan reads it from its start, cut into sentences: sentence 0 holds the pairs
 // before the first marker (none in an index this system wrote), sentence k the pairs after the
 // k-th non-negative marker. The records end at the first negative marker, at the end of the
-// image, or where the image ends inside a record. For each pair sought, a bitmap tells the
-// sentences that hold it, and how often each holds it when that is more than once. Everything
-// the replay reads on its common path is in these tables, so the image's pages are needed
-// again only to collect a sentence's signatures one by one.
+// image, or where the image ends inside a record. The walk keeps only the sentences that hold a
+// pair sought (the hit sentences) and, for each pair, which of them hold it and how often: what
+// it keeps grows with the hits, never with the sentences, so a text of any size is walked in
+// the same few tables. Everything the replay reads on its common path is in them, so the
+// image's pages are needed again only to collect a sentence's signatures one by one, and to
+// read the markers just before a hit when a search stops there.
 class IndexWalk {
 public:
     static constexpr std::size_t kSlots = 32;   // pairs sought by one walk
 
-    // Walks image for pairs (at most kSlots, all different). The image must outlive the walk.
-    void walk(std::span<const unsigned char> image, std::span<const Signature> pairs);
+    // A sentence that holds a pair sought.
+    struct HitSentence {
+        std::size_t ordinal = 0;   // its number among all the sentences: k after the k-th marker
+        std::int32_t offset = 0;   // the offset its marker stores (0 for sentence 0)
+        std::size_t start = 0;     // image position of its first record
+        std::size_t end = 0;       // where its pairs end: at the next 0x00 record, or the records' end
+        // Image position of the marker of sentence max(1, ordinal - 15), from which the markers
+        // up to this one are read again: only the last 16 of them can still be in the ring.
+        std::size_t window = 0;
+    };
+    // One hit sentence of a pair: its place among the hit sentences, and how often it holds
+    // the pair.
+    struct SlotHit {
+        std::uint32_t sentence = 0;
+        std::uint32_t times = 0;
+    };
 
-    std::size_t sentences() const { return offsets_.size(); }
-    // The next sentence at or after from that holds the pair of slot, or sentences().
-    std::size_t next_hit(std::size_t slot, std::size_t from) const;
-    // How often the hit sentence holds the pair of slot. A pass asks for its hit sentences in
-    // ascending order, with a cursor of its own that starts at 0.
-    std::size_t occurrences(std::size_t slot, std::size_t sentence, std::size_t& cursor) const;
-    // The offset stored by the marker that opens sentence (1 and up).
-    std::int32_t marker_offset(std::size_t sentence) const { return offsets_[sentence]; }
+    // Walks image for pairs (at most kSlots, all different). The image must outlive the walk.
+    // When pages is the image's own file image, the pages walked are given back as the walk
+    // goes, a few MiB at a time, so that a large index is never held in memory whole.
+    void walk(std::span<const unsigned char> image, std::span<const Signature> pairs,
+              files::FileImage* pages = nullptr);
+
+    // How many sentences the records hold (sentence 0 and one for each non-negative marker).
+    std::size_t sentences() const { return sentences_; }
+    // Gives the memory of the tables back; the next walk makes them again.
+    void release();
+    // The hit sentences of the pair of slot, in the order of the index.
+    std::span<const SlotHit> hits(std::size_t slot) const { return slot_hits_[slot]; }
+    const HitSentence& hit_sentence(std::size_t h) const { return hit_sentences_[h]; }
+    std::size_t hit_sentences() const { return hit_sentences_.size(); }
     // The signatures of every sentence that holds any of the pairs: what the searches of all
     // the slots collect from this index when none of them stops early.
     const SignatureMap& hit_signatures() const { return hit_signatures_; }
-    // ORs the pairs of sentence into map (letter rows only), as the scan collects a hit sentence:
-    // read from the image.
-    void add_sentence_signatures(SignatureMap& map, std::size_t sentence) const;
+    // ORs the pairs of hit sentence h into map (letter rows only), as the scan collects a hit
+    // sentence: read from the image.
+    void add_sentence_signatures(SignatureMap& map, std::size_t h) const;
 
-    // Asks the processor for the text at a sentence's offset, a few hits before it is read: the
-    // hits of a pass are known in advance, so their misses overlap the reviews before them.
+    // Asks the processor for the text at a hit sentence's offset, a few hits before it is read:
+    // the hits of a pass are known in advance, so their misses overlap the reviews before them.
     // Inlined where it is called: as a function of its own it has no effect that a compiler
     // must keep, and the prefetches are dropped with the call.
-    [[gnu::always_inline]] void prefetch_text(std::size_t sentence, std::span<const unsigned char> text) const {
-        if (sentence == 0 || sentence >= offsets_.size()) return;
-        auto offset = static_cast<std::uint32_t>(offsets_[sentence]);
+    [[gnu::always_inline]] void prefetch_text(std::size_t h, std::span<const unsigned char> text) const {
+        if (h >= hit_sentences_.size() || hit_sentences_[h].ordinal == 0) return;
+        auto offset = static_cast<std::uint32_t>(hit_sentences_[h].offset);
         // An offset past the text (a damaged index, an empty text) points at nothing to ask for.
         if (offset >= text.size()) return;
         // A sentence of the common length spans three cache lines.
@@ -64,36 +86,31 @@ public:
     }
 
     // Replaying one search's scan calls from the start of the index: the ring as the scan
-    // leaves it after reading every marker up to sentence, or up to where the records end.
-    void store_markers_up_to(ScanState& state, std::size_t& stored, std::size_t sentence) const;
+    // leaves it after reading every marker up to hit sentence h, or up to where the records
+    // end. stored is the number of the last marker the pass has stored, 0 for none.
+    void store_markers_up_to(ScanState& state, std::size_t& stored, std::size_t h) const;
     void store_markers_to_end(ScanState& state, std::size_t& stored) const;
 
 private:
-    static void set(std::vector<std::uint64_t>& bits, std::size_t slots, std::size_t slot,
-                    std::size_t sentence) {
-        bits[sentence / 64 * slots + slot] |= std::uint64_t{1} << (sentence % 64);
+    // Once per sentence of the index: only a few numbers change.
+    void open_sentence(std::int32_t offset, std::size_t marker_at) {
+        ++sentences_;
+        const std::size_t ordinal = sentences_ - 1;
+        tail_offsets_[ordinal % 16] = offset;
+        marker_at_[ordinal % 16] = marker_at;
+        current_offset_ = offset;
     }
-    bool test(const std::vector<std::uint64_t>& bits, std::size_t slot, std::size_t sentence) const {
-        return (bits[sentence / 64 * slots_ + slot] >> (sentence % 64)) & 1;
-    }
-    // Once per sentence of the index: the tables have their room already.
-    void open_sentence(std::int32_t offset, std::size_t position) {
-        if (offsets_.size() % 64 == 0) add_bit_words();
-        offsets_.push_back(offset);
-        sentence_start_.push_back(static_cast<std::uint32_t>(position));
-    }
-    void add_bit_words();   // the words of the next 64 sentences
-    void close_sentence(std::size_t sentence, std::size_t start, std::size_t end);
-    // Where the pairs of sentence end: at the marker after it, or where the records end.
-    std::size_t sentence_end(std::size_t sentence) const;
+    void close_sentence(std::size_t start, std::size_t end);
 
     std::span<const unsigned char> image_;
     std::size_t slots_ = 0;
-    std::vector<std::int32_t> offsets_;          // each sentence's marker offset (0 for sentence 0)
-    std::vector<std::uint32_t> sentence_start_;   // image position of each sentence's first record
-    std::vector<std::uint64_t> bits_;            // per 64 sentences, one word per slot
-    std::vector<std::uint64_t> multiple_;        // the same, where the pair is held more than once
-    std::array<std::vector<std::uint32_t>, kSlots> counts_;   // those counts, in sentence order
+    std::size_t sentences_ = 0;
+    std::int32_t current_offset_ = 0;
+    // The offsets and the marker positions of the last 16 sentences walked, by ordinal % 16.
+    std::array<std::int32_t, 16> tail_offsets_{};
+    std::array<std::size_t, 16> marker_at_{};
+    std::vector<HitSentence> hit_sentences_;
+    std::array<std::vector<SlotHit>, kSlots> slot_hits_;
     SignatureMap hit_signatures_{};
     std::size_t records_end_ = 0;                // where the records end
     bool negative_marker_ = false;               // they end at a negative marker ...

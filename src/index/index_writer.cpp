@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
 #include <span>
 
 #include "base/format.hpp"
@@ -18,6 +21,7 @@
 #include "index/stop_word_hash.hpp"
 #include "index/text_classifier.hpp"
 #include "system/signals.hpp"
+#include "system/workers.hpp"
 
 namespace mirdan::index {
 
@@ -92,17 +96,33 @@ bool holds_a_letter(std::span<const unsigned char> bytes, FileImage& image, std:
 // Nearly all of a text goes by the fast steps, which read the 64 bytes and each word's first
 // kHead bytes straight from the image and test nothing per word. The careful steps take the
 // rest: the last bytes of the image (from a copy with zero bytes, no letters, after them), the
-// bytes from just below the 16 MiB limit on, and the 64 bytes that hold a 0x1A.
+// bytes from just below the limit of the offsets on, and the 64 bytes that hold a 0x1A.
 class IndexPass {
 public:
     IndexPass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-              IndexBuild& build, Classifier classify)
+              IndexBuild& build, Classifier classify, std::int64_t offset_limit)
         : all_(all), bytes_(all.data()), image_(image), text_(text), index_(index), build_(build),
-          classify_(classify) {}
+          classify_(classify), offset_limit_(offset_limit) {}
 
     // Writes the whole index into the index file, which is left open; leaves the text at the
     // place the text ends.
     void run();
+    // The pass runs on one of workers: it ends early (with nothing of use) once they stop.
+    void runs_on(const system::Workers& workers) { workers_ = &workers; }
+
+    // How a slice of the text ended.
+    struct SliceEnd {
+        bool text_ended = false;   // at a 0x1A or at the first sentence past the offsets' limit
+        bool at_limit = false;     // at that sentence, whose full stop is at stopped_at
+        std::size_t stopped_at = 0;
+        std::size_t end = 0;       // where the text ends, when it ended here
+    };
+    // The records of the bytes from `from` (just after a full stop that ends a sentence, or 0)
+    // to `to` (just after one, or the text's end) into out, without the first marker and the
+    // end marker, as the whole pass writes them there; the text is left alone. Ends early,
+    // with nothing of use, once workers are stopping.
+    SliceEnd run_slice(std::size_t from, std::size_t to, std::string& out,
+                       const system::Workers& workers);
 
 private:
     // The words of the 64 bytes from at0 classified into chunk_, up to the first byte that
@@ -142,6 +162,8 @@ private:
     void carry_over(const ChunkWords& words);
     void put_marker(std::int32_t offset);
     bool flush();
+    // The pass over the bytes from `from` up to limit_; false once it has stopped early.
+    void pass_bytes(std::size_t from);
 
     std::span<const unsigned char> all_;
     const unsigned char* bytes_;
@@ -150,15 +172,19 @@ private:
     File& index_;
     IndexBuild& build_;
     Classifier classify_;
+    std::int64_t offset_limit_;   // no marker stores an offset from here on
+    // A slice's: where its records go, and the workers whose stopping ends it.
+    std::string* memory_ = nullptr;
+    const system::Workers* workers_ = nullptr;
 
     // The text range: the pass reads the bytes below limit_, the fast steps the 64 bytes from
     // offsets up to fast_end_ - 64; the text ends at end_ (limit_ until a 0x1A is met).
     std::size_t limit_ = 0;
     std::size_t fast_end_ = 0;
     std::size_t end_ = 0;
-    bool stopped_early_ = false;   // before the text's end: at the 16 MiB limit or a full disk
+    bool stopped_early_ = false;   // before the text's end: at the offsets' limit or a full disk
     std::size_t stopped_at_ = 0;
-    bool at_limit_ = false;        // stopped at the first sentence from 16 MiB on
+    bool at_limit_ = false;        // stopped at the first sentence from the limit on
 
     // What is carried from one 64 bytes into the next: the running sum before them, whether
     // the byte before them is a letter, and where the word being collected starts and the
@@ -181,23 +207,7 @@ private:
 void IndexPass::run() {
     put_marker(0);
     text_range();
-    bool going = true;
-    for (std::size_t at0 = 0; going && at0 < limit_; at0 += kChunk) {
-        if (at0 % kSignalCheck == 0) {
-            // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text, and
-            // the unwinding removes the unfinished index.
-            check_signals();
-            // The pages read so far are given back as the pass goes, so that a text of any
-            // size keeps no more than a few MiB of itself in memory.
-            if (at0 % kReleaseStep == 0 && at0 > 0) image_.release_pages_before(at0 - kHead);
-        }
-        if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
-        if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
-            stopped_early_ = true;   // the disk is full: no use reading on
-            stopped_at_ = at0 + kChunk;
-            going = false;
-        }
-    }
+    pass_bytes(0);
     if (stopped_early_) end_ = end_of_text(all_.first(end_), image_, stopped_at_);
     if (at_limit_) {
         // Said only when a word was left out: a text that ends with this full stop has every
@@ -211,6 +221,52 @@ void IndexPass::run() {
     text_.seek(static_cast<std::int64_t>(end_));
 }
 
+void IndexPass::pass_bytes(std::size_t from) {
+    bool going = true;
+    for (std::size_t at0 = from; going && at0 < limit_; at0 += kChunk) {
+        if ((at0 - from) % kSignalCheck == 0) {
+            if (workers_) {
+                // A slice on a worker ends when the build is given up; the main thread takes
+                // the signals.
+                if (workers_->stopping()) return;
+            } else {
+                // A pending Ctrl-C or SIGTERM ends the program here, every 32 KiB of text,
+                // and the unwinding removes the unfinished index.
+                check_signals();
+            }
+            // The pages read so far are given back as the pass goes, so that a text of any
+            // size keeps no more than a few MiB of itself in memory.
+            if ((at0 - from) % kReleaseStep == 0 && at0 > from) {
+                image_.release_pages_between(from, at0 - kHead);
+            }
+        }
+        if (!(at0 + kChunk <= fast_end_ && fast_chunk(at0))) going = careful_chunk(at0);
+        if (n_out_ > kOut - kMostPerChunk && !flush() && going) {
+            stopped_early_ = true;   // the disk is full: no use reading on
+            stopped_at_ = at0 + kChunk;
+            going = false;
+        }
+    }
+}
+
+IndexPass::SliceEnd IndexPass::run_slice(std::size_t from, std::size_t to, std::string& out,
+                                         const system::Workers& workers) {
+    memory_ = &out;
+    workers_ = &workers;
+    text_range();
+    limit_ = std::min(limit_, to);
+    end_ = limit_;
+    fast_end_ = std::min(fast_end_, limit_);
+    pass_bytes(from);
+    flush();
+    SliceEnd slice;
+    slice.at_limit = at_limit_;
+    slice.stopped_at = stopped_at_;
+    slice.end = end_;
+    slice.text_ended = at_limit_ || end_ < limit_;
+    return slice;
+}
+
 // Every pass reads the text from its first byte, whatever it has read before, and only the
 // bytes the text held when it was opened: a text that grows meanwhile cannot keep the build
 // going, and the offsets stay those of the text that was read. Where it ends before that, at a
@@ -220,9 +276,9 @@ void IndexPass::text_range() {
     limit_ = std::min(all_.size(), static_cast<std::size_t>(size_at_open));
     end_ = limit_;
     // The fast steps read a word's first kHead bytes in the image, and write every marker's
-    // offset in 24 bits.
+    // offset below the limit.
     fast_end_ = std::min({limit_, all_.size() >= kHead ? all_.size() - kHead : std::size_t{0},
-                          static_cast<std::size_t>(kOffsetLimit - 1)});
+                          static_cast<std::size_t>(offset_limit_ - 1)});
 }
 
 // The fast steps for the 64 bytes from at0; false, with nothing done, when they hold a 0x1A.
@@ -241,7 +297,7 @@ bool IndexPass::fast_chunk(std::size_t at0) {
 }
 
 // The careful steps for the 64 bytes from at0, or the fewer up to the text's end; false when
-// the pass has ended, at the text's end or at the first sentence from 16 MiB on.
+// the pass has ended, at the text's end or at the first sentence from the limit on.
 bool IndexPass::careful_chunk(std::size_t at0) {
     const std::size_t here = std::min(kChunk, limit_ - at0);
     std::array<unsigned char, kChunk> tail{};
@@ -263,8 +319,8 @@ bool IndexPass::careful_chunk(std::size_t at0) {
     std::uint64_t starts = words.word_starts;
     for (std::uint64_t ends = words.ends; ends != 0; ends &= ends - 1, starts &= starts - 1) {
         Ending ending = word_ending<true>(words, lowest_bit(starts), lowest_bit(ends));
-        if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(kOffsetLimit)) {
-            // The word's pair is kept; its sentence marker would not fit in 24 bits.
+        if (ending.marker_size != 0 && ending.next >= static_cast<std::size_t>(offset_limit_)) {
+            // The word's pair is kept; its sentence marker would not fit in 31 bits.
             ending.marker_size = 0;
             put_at_end(ending);
             stopped_early_ = true;
@@ -324,7 +380,7 @@ IndexPass::Ending IndexPass::word_ending(const ChunkWords& words, std::size_t k,
 // The records of a word's end, at out: its pair unless it is a stop word, and a sentence marker
 // after a ".". Both are always stored and only the bytes wanted kept: stop words and full
 // stops come too often and too irregularly for a branch on them. A marker kept has an offset
-// below 16 MiB: its fifth byte is 0.
+// below 2 GiB, whose four bytes are the low ones of the eight stored.
 unsigned char* IndexPass::put_records(unsigned char* out, const Ending& ending) {
     store_le(out, ending.pair, kPairSize);
     out += ending.pair_size;
@@ -349,54 +405,167 @@ void IndexPass::put_marker(std::int32_t offset) {
 }
 
 bool IndexPass::flush() {
-    index_.write(std::string_view(reinterpret_cast<const char*>(out_.data()), n_out_));
+    const std::string_view records(reinterpret_cast<const char*>(out_.data()), n_out_);
     n_out_ = 0;
+    if (memory_) {
+        memory_->append(records);
+        return true;
+    }
+    index_.write(records);
     return !index_.failed();
 }
 
 void write_pass(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
-                IndexBuild& build, ClassifierKind kind) {
-    IndexPass(all, image, text, index, build, classifier(kind)).run();
+                IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit,
+                const system::Workers* on = nullptr) {
+    IndexPass pass(all, image, text, index, build, classifier(kind), offset_limit);
+    if (on) pass.runs_on(*on);
+    pass.run();
 }
+
+// The parallel build: the text cut into slices at sentence ends, each indexed on a worker into
+// memory, the slices' records written in order by the calling thread. A slice starts just after
+// a full stop that directly follows a letter, where the pass has no word open and has just
+// written the sentence's marker, so its records are the whole pass's records there: the index
+// comes out byte for byte as the one pass writes it. The slices ahead are bounded, so what is
+// held in memory does not grow with the text.
+constexpr std::size_t kSliceBytes = 1024 * 1024;
+constexpr std::size_t kParallelFrom = 2 * kSliceBytes;   // smaller texts go in one pass
+
+struct Slice {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string records;
+    IndexPass::SliceEnd end;
+    std::exception_ptr failure;   // carried to the calling thread, raised at the slice's turn
+    std::atomic<bool> done{false};
+};
+
+// Where the slice from `from` ends: just after the first full stop after a letter kSliceBytes
+// on, or at limit. The full stop is looked for only a few MiB on, so that a text without one
+// is not read ahead of its pass (and held in memory): the rest of it then is one slice.
+constexpr std::size_t kSliceSearch = 8 * kSliceBytes;
+
+std::size_t slice_end(std::span<const unsigned char> bytes, std::size_t from, std::size_t limit,
+                      std::size_t slice_bytes) {
+    const std::size_t search_end = std::min(limit, from + slice_bytes + kSliceSearch);
+    for (std::size_t at = std::min(from + slice_bytes, limit); at < search_end;) {
+        const void* dot = std::memchr(bytes.data() + at, '.', search_end - at);
+        if (!dot) break;
+        const auto q = static_cast<std::size_t>(static_cast<const unsigned char*>(dot) - bytes.data());
+        if (q > 0 && is_letter(bytes[q - 1])) return q + 1;
+        at = q + 1;
+    }
+    return limit;
+}
+
+void write_slices(std::span<const unsigned char> all, FileImage& image, File& text, File& index,
+                  IndexBuild& build, ClassifierKind kind, std::int64_t offset_limit,
+                  std::size_t worker_count, std::size_t slice_bytes) {
+    const auto size_at_open = static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0));
+    const std::size_t limit = std::min(all.size(), size_at_open);
+    const Classifier classify = classifier(kind);
+    std::deque<std::unique_ptr<Slice>> slices;
+    system::Workers workers(worker_count);   // before the slices go: it stops and joins
+    const std::size_t ahead = 2 * workers.size() + 2;
+    std::size_t next_from = 0;
+    auto start_slices = [&] {
+        while (slices.size() < ahead && next_from < limit) {
+            auto slice = std::make_unique<Slice>();
+            slice->from = next_from;
+            slice->to = slice_end(all, next_from, limit, slice_bytes);
+            next_from = slice->to;
+            Slice* s = slice.get();
+            slices.push_back(std::move(slice));
+            workers.post([&, s] {
+                try {
+                    IndexBuild unused;
+                    IndexPass pass(all, image, text, index, unused, classify, offset_limit);
+                    s->end = pass.run_slice(s->from, s->to, s->records, workers);
+                    image.release_pages_between(s->from, s->to);
+                } catch (...) {
+                    s->failure = std::current_exception();
+                }
+                s->done.store(true, std::memory_order_release);
+            });
+        }
+    };
+
+    auto write = [&](std::string_view records) {
+        index.write(records);
+        return !index.failed();
+    };
+    const std::array<char, kMarkerSize> first = encode_marker(0);
+    bool written = write(std::string_view(first.data(), first.size()));
+    std::size_t end = limit;
+    std::size_t stopped_at = 0;
+    bool at_limit = false;
+    bool full_disk = !written;
+    start_slices();
+    while (!slices.empty() && !full_disk) {
+        Slice& slice = *slices.front();
+        check_signals();   // at every slice, however soon it is done
+        workers.wait_until([&] { return slice.done.load(std::memory_order_acquire); },
+                           [] { check_signals(); });
+        if (slice.failure) std::rethrow_exception(slice.failure);
+        if (!write(slice.records)) {
+            full_disk = true;   // no use reading on
+            stopped_at = slice.to;
+            break;
+        }
+        if (slice.end.text_ended) {
+            // At a 0x1A, the text ends there; at the limit, where it ends is looked for on.
+            at_limit = slice.end.at_limit;
+            if (!at_limit) end = slice.end.end;
+            stopped_at = slice.end.stopped_at;
+            break;
+        }
+        slices.pop_front();
+        start_slices();
+    }
+    if (full_disk || at_limit) end = end_of_text(all.first(end), image, stopped_at);
+    if (at_limit) {
+        build.cut_at_limit = holds_a_letter(all.subspan(stopped_at, end - stopped_at), image, stopped_at);
+    }
+    const std::array<char, kMarkerSize> last = encode_marker(kEndOffset);
+    write(std::string_view(last.data(), last.size()));
+    text.seek(static_cast<std::int64_t>(end));
+}
+
+// How a text is indexed: in one pass, or in slices of about slice_bytes on workers.
+struct Passes {
+    ClassifierKind kind = best_classifier();
+    std::int64_t offset_limit = kOffsetLimit;
+    std::size_t workers = 0;
+    std::size_t slice_bytes = kSliceBytes;
+    // The workers a pass runs on, if it does: it then stops when they stop, and leaves the
+    // signals to the main thread.
+    const system::Workers* on = nullptr;
+};
 
 // The pass from a mapping of the text. A text cut short beneath it while the pass ran (another
 // program truncating it) has given zeros for the bytes it lost: the index is then written
 // afresh from a copy of what the text holds now.
-void write_index(File& text, File& index, IndexBuild& build, ClassifierKind kind) {
+void write_index(File& text, File& index, IndexBuild& build, const Passes& passes) {
     FileImage image = FileImage::of(text, files::Reading::in_steps);
-    write_pass(image.bytes(), image, text, index, build, kind);
+    if (passes.workers > 0) {
+        write_slices(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit,
+                     passes.workers, passes.slice_bytes);
+    } else {
+        write_pass(image.bytes(), image, text, index, build, passes.kind, passes.offset_limit, passes.on);
+    }
     if (image.intact()) return;
     image = FileImage();
     std::string name = index.name();
     index.open(name, FileMode::write, FileKind::binary);
     build = IndexBuild();
     FileImage copy = FileImage::copy_of(text);
-    write_pass(copy.bytes(), copy, text, index, build, kind);
+    write_pass(copy.bytes(), copy, text, index, build, passes.kind, passes.offset_limit, passes.on);
 }
 
-}  // namespace
-
-IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::string_view index_name) {
+IndexBuild write_and_reopen(File& text, File& index, std::string_view index_name, const Passes& passes) {
     IndexBuild build;
-    write_index(text, index.file(), build, best_classifier());
-    // The index carries the time its text had when it was opened, before a byte of it was
-    // read: a text changed after that moment is newer than its index, however soon after.
-    index.stamp_at_commit(text.modified_at_open());
-    // What is read back is the index written here, whatever another writer puts under its
-    // name afterwards. A failed commit leaves the old index as it was: it is stale or shared
-    // and is rebuilt at its next use, or it was good and stays so.
-    if (!index.commit(build.index, FileKind::binary)) build.write_failed = true;
-    return build;
-}
-
-IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
-    return index_text_file(text, index, index_name, best_classifier());
-}
-
-IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
-                           ClassifierKind kind) {
-    IndexBuild build;
-    write_index(text, index, build, kind);
+    write_index(text, index, build, passes);
     if (!index.close()) {
         remove_file(index_name);
         build.write_failed = true;
@@ -406,11 +575,58 @@ IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
     return build;
 }
 
+}  // namespace
+
+IndexBuild index_text_file(File& text, AtomicFile& index, [[maybe_unused]] std::string_view index_name) {
+    IndexBuild build = write_text_index(text, index);
+    commit_text_index(text, index, build);
+    return build;
+}
+
+IndexBuild write_text_index(File& text, AtomicFile& index, const system::Workers* on) {
+    IndexBuild build;
+    Passes passes;
+    passes.on = on;
+    // A large text is indexed on every core, in slices; a small one in the time it would take
+    // to start them. On a worker, the pass is one of many already.
+    if (!on && text.size_at_open() >= static_cast<std::int64_t>(kParallelFrom)) {
+        passes.workers = system::worker_count();
+    }
+    write_index(text, index.file(), build, passes);
+    return build;
+}
+
+void commit_text_index(const File& text, AtomicFile& index, IndexBuild& build) {
+    // The index carries the time its text had when it was opened, before a byte of it was
+    // read: a text changed after that moment is newer than its index, however soon after.
+    index.stamp_at_commit(text.modified_at_open());
+    // What is read back is the index written here, whatever another writer puts under its
+    // name afterwards. A failed commit leaves the old index as it was: it is stale or shared
+    // and is rebuilt at its next use, or it was good and stays so.
+    if (!index.commit(build.index, FileKind::binary)) build.write_failed = true;
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name) {
+    return write_and_reopen(text, index, index_name, Passes{});
+}
+
+IndexBuild index_text_file(File& text, File& index, std::string_view index_name,
+                           ClassifierKind kind, std::int64_t offset_limit) {
+    return write_and_reopen(text, index, index_name, {kind, offset_limit, 0, kSliceBytes});
+}
+
+IndexBuild index_text_file_in_slices(File& text, File& index, std::string_view index_name,
+                                     ClassifierKind kind, std::int64_t offset_limit,
+                                     std::size_t workers, std::size_t slice_bytes) {
+    const Passes passes{kind, offset_limit, std::max<std::size_t>(workers, 1), slice_bytes};
+    return write_and_reopen(text, index, index_name, passes);
+}
+
 std::string build_notes(const IndexBuild& build, std::string_view text_name,
                         std::string_view index_name) {
     std::string notes;
     if (build.cut_at_limit) {
-        notes += format("text past 16 mib not indexed in %.*s\n", static_cast<int>(text_name.size()),
+        notes += format("text past 2 gib not indexed in %.*s\n", static_cast<int>(text_name.size()),
                         text_name.data());
     }
     if (build.write_failed) {

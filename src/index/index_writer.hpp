@@ -1,4 +1,4 @@
-// Writing a sentence index: sentence markers (0x00 and a 24-bit offset in 4 bytes), one pair
+// Writing a sentence index: sentence markers (0x00 and a 31-bit offset in 4 bytes), one pair
 // per word that is not a stop word, and the end marker (0x00 FF FF FF FF).
 #pragma once
 
@@ -7,13 +7,15 @@
 
 #include "files/atomic_file.hpp"
 #include "files/file.hpp"
+#include "index/index_format.hpp"
 #include "index/text_classifier.hpp"
+#include "system/workers.hpp"
 
 namespace mirdan::index {
 
 struct IndexBuild {
     files::File index;           // reopened for binary reading at its start; closed on failure
-    bool cut_at_limit = false;   // words from 16 MiB on are left out: offsets have 24 bits
+    bool cut_at_limit = false;   // words past 2 GiB are left out: offsets have 31 bits
     bool write_failed = false;   // the index could not be written in full and has been removed
 };
 
@@ -25,12 +27,26 @@ struct IndexBuild {
 // failed write and a build ended by a signal (ProgramExit) both leave the old one as it was,
 // and nothing beside it.
 IndexBuild index_text_file(files::File& text, files::AtomicFile& index, std::string_view index_name);
+// The two halves of it, for a build made ahead on one of workers (which then stops when they
+// stop, and takes no signal): the index written into the atomic file, and, later, on the
+// thread that decides, its commit.
+IndexBuild write_text_index(files::File& text, files::AtomicFile& index, const system::Workers* on = nullptr);
+void commit_text_index(const files::File& text, files::AtomicFile& index, IndexBuild& build);
 // The same pass into a file the caller created under index_name itself (the benchmarks and
 // the tests of the pass do): closed when written, removed when a write failed.
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name);
-// The same with the classifier named, so that the tests hold both to one expected index.
+// The same with the classifier named, so that the tests hold both to one expected index, and
+// the limit of the offsets named, so that they can write the indexes that earlier versions,
+// whose offsets ended at 16 MiB, wrote (kEarlierOffsetLimit).
 IndexBuild index_text_file(files::File& text, files::File& index, std::string_view index_name,
-                           ClassifierKind kind);
+                           ClassifierKind kind, std::int64_t offset_limit = kOffsetLimit);
+
+// The same in slices of about slice_bytes cut at sentence ends, indexed by workers at once and
+// joined: the builds of large texts go so. The index is the one the one pass writes, byte for
+// byte, and the text is left where it leaves it.
+IndexBuild index_text_file_in_slices(files::File& text, files::File& index, std::string_view index_name,
+                                     ClassifierKind kind, std::int64_t offset_limit,
+                                     std::size_t workers, std::size_t slice_bytes);
 
 // An index carries its text's modification time as it was when the build opened it. A text
 // whose time differs (edited, replaced, cut short or put back since) may hold other sentences
@@ -40,7 +56,7 @@ inline bool is_stale(const files::File& index, const files::File& text) {
     return index.modified_at_open() != text.modified_at_open();
 }
 
-// What the user is told of a build, for the caller to show: "text past 16 mib not indexed in
+// What the user is told of a build, for the caller to show: "text past 2 gib not indexed in
 // TEXT\n" when it was cut, "unable to write INDEX\n" when it failed; empty when all went well.
 std::string build_notes(const IndexBuild& build, std::string_view text_name,
                         std::string_view index_name);

@@ -9,6 +9,9 @@
 #include "base/file_names.hpp"
 #include "base/white_space.hpp"
 #include "files/directory.hpp"
+#include "files/file_image.hpp"
+#include "index/index_coverage.hpp"
+#include "index/index_format.hpp"
 
 namespace mirdan::index {
 
@@ -17,6 +20,7 @@ using base::last_part;
 using base::same_in_any_case;
 using base::shown_name;
 using files::File;
+using files::FileImage;
 using files::FileKind;
 using files::FileMode;
 using files::FolderListing;
@@ -32,10 +36,26 @@ File SentenceIndex::stored(const File& text) {
     // folder has no such name.
     const std::string found = folder().find(name_.view());
     if (found.empty() || !index.open(found, FileMode::read, FileKind::binary) ||
-        is_stale(index, text) || !sharers().empty()) {
+        is_stale(index, text) || !sharers().empty() || cut_by_earlier_version(index, text)) {
         index.close();
     }
     return index;
+}
+
+bool SentenceIndex::cut_by_earlier_version(const File& index, const File& text) {
+    // Only a text of 16 MiB or more can have had its index cut.
+    if (text.size_at_open() < kEarlierOffsetLimit) return false;
+    const FileImage image = FileImage::of(index, files::Reading::in_steps);
+    return index::cut_by_earlier_version(image.bytes(), text);
+}
+
+std::string SentenceIndex::stored_notes(const File& text, const File& index) {
+    if (text.size_at_open() < kOffsetLimit) return {};
+    const FileImage image = FileImage::of(index, files::Reading::in_steps);
+    if (!text_past_limit(image.bytes(), text)) return {};
+    IndexBuild cut;
+    cut.cut_at_limit = true;
+    return build_notes(cut, text_name_, name_.view());
 }
 
 File SentenceIndex::stored_as_it_stands() const {
@@ -82,6 +102,14 @@ IndexBuild SentenceIndex::build(File& text, Keeping keeping) {
         build = index_text_file(text, temporary_, name_.view());
     }
     return build;
+}
+
+IndexBuild SentenceIndex::write(File& text, const system::Workers& on) {
+    return write_text_index(text, temporary_, &on);
+}
+
+void SentenceIndex::commit(const File& text, IndexBuild& build) {
+    commit_text_index(text, temporary_, build);
 }
 
 std::string SentenceIndex::notes(const IndexBuild& build) {

@@ -35,8 +35,11 @@ public:
     // The stored index, open for binary reading at its start, when it may be read for text:
     // stamped with the text's modification time, and its name held by no other file of the
     // folder (BEES.TXT and BEES.OLD both have BEES.HSH: which one it was built from cannot be
-    // told for sure). A closed file otherwise.
+    // told for sure), and not cut short at 16 MiB by an earlier version. A closed file otherwise.
     files::File stored(const files::File& text);
+    // What the user is told when the stored index of text is used: that the text goes on past
+    // 2 GiB, as its build said; empty otherwise.
+    std::string stored_notes(const files::File& text, const files::File& index);
     // The stored index as it stands, for a caller whose text cannot be opened to compare.
     files::File stored_as_it_stands() const;
 
@@ -48,6 +51,10 @@ public:
     // holds the index written, reopened, or says why there is none. When the disk fills up
     // under the build, it is built again in memory.
     IndexBuild build(files::File& text, Keeping keeping = Keeping::in_memory_if_need_be);
+    // The same in two halves, for a build made ahead on one of workers: the index written
+    // into the temporary, and its commit, on the thread that decides.
+    IndexBuild write(files::File& text, const system::Workers& on);
+    void commit(const files::File& text, IndexBuild& build);
     // True when the index is (or is to be) built in memory, none being kept in the folder.
     bool kept_in_memory() const { return kept_in_memory_ != 0; }
     // What the user is told of a build: the notes of build_notes; when other files of the
@@ -56,6 +63,8 @@ public:
     std::string notes(const IndexBuild& build);
 
 private:
+    // Whether index, stored for text, was cut at 16 MiB by an earlier version: it is built again.
+    static bool cut_by_earlier_version(const files::File& index, const files::File& text);
     // The names (as the folder spells them) of the other files whose index name is this one.
     std::vector<std::string> sharers();
     // The text's folder, read at the first call.

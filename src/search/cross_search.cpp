@@ -11,7 +11,7 @@
 #include "files/file_image.hpp"
 #include "index/index_format.hpp"
 #include "index/index_walk.hpp"
-#include "index/scan.hpp"
+#include "search/builds_ahead.hpp"
 #include "search/hit_review.hpp"
 #include "search/hit_sink.hpp"
 #include "search/listed_file.hpp"
@@ -59,11 +59,13 @@ public:
 // to IndexWalk::kSlots different signatures at once: a signature the last walk did not look for
 // starts the next, which looks for it and for the different signatures that follow it. Returns
 // true after an abort.
-bool search_listed_file(Console& console, SearchState& state, std::string_view listed,
+bool search_listed_file(Console& console, SearchState& state, int f,
                         std::span<const unsigned char> cross, const SearchStreams& streams,
-                        HitSink& sink, index::IndexWalk& walk) {
+                        HitSink& sink, index::IndexWalk& walk, BuildsAhead& ahead) {
+    std::string_view listed = state.files[static_cast<std::size_t>(f)].view();
+    ahead.reach(f);
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
-                    streams.note);
+                    streams.note, &ahead, f);
     Replay replay(state, walk, file, sink);
     CrossScanCalls calls;
     std::array<index::Signature, index::IndexWalk::kSlots> group;
@@ -104,9 +106,9 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         FileImage cross_image = FileImage::of(cross, files::Reading::whole);
         HitPrinter printer(console, state, streams.note, streams.result);
         index::IndexWalk walk;
+        BuildsAhead ahead(state, streams.result, streams.note);
         for (int f = 0; f < state.file_count; ++f) {
-            if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)].view(),
-                                   cross_image.bytes(), streams, printer, walk)) {
+            if (search_listed_file(console, state, f, cross_image.bytes(), streams, printer, walk, ahead)) {
                 break;
             }
         }

@@ -1,8 +1,9 @@
-// The hit review: known check, sentence, reference record, display, decision and the result
-// text entry. It never opens, closes or moves the note and result streams. A search reviews
-// thousands of hits a second, so each hit's console bytes are gathered and written in one
-// piece, its lines are broken once for the screen and the result text, and its result entry
-// is built whole with its line ends as stored.
+// The hit review: display, reference record, decision and the result text entry of the hits
+// the searches hand on; it reads nothing of the text itself. It never opens, closes or moves
+// the note and result streams. A search reviews thousands of hits a second, so each hit's
+// console bytes are gathered and written in one piece, its lines are broken once for the
+// screen and the result text, and its result entry is built whole with its line ends as
+// stored.
 #include "search/hit_review.hpp"
 
 #include <array>
@@ -11,10 +12,8 @@
 
 #include "base/format.hpp"
 #include "base/shown_text.hpp"
-#include "files/file_image.hpp"
 #include "review/note_records.hpp"
 #include "review/note_reviewer.hpp"
-#include "search/hit_sink.hpp"
 #include "terminal/screen.hpp"
 #include "terminal/text_layout.hpp"
 
@@ -22,7 +21,6 @@ namespace mirdan::search {
 
 using base::LineBuilder;
 using files::File;
-using files::FileImage;
 using terminal::Console;
 namespace screen = terminal::screen;
 
@@ -175,12 +173,11 @@ std::string_view result_entry(const SentenceLines& lines, std::span<char> out) {
 // A sentence as a terminal shows it: escaped, in display columns, broken by the wrapping rule
 // counted in columns and where the terminal is narrower, the hit's words in bold. A sentence cut
 // at its 500th byte is shown without a character that the cut left in part.
-std::string shown_sentence(Console& console, const terminal::TextScreen& screen,
-                           const SentenceBuffer& sentence, index::Signature pair) {
-    std::string_view shown = sentence.view();
+std::string shown_sentence(Console& console, const terminal::TextScreen& screen, std::string_view sentence,
+                           bool ends_at_period, index::Signature pair) {
+    std::string_view shown = sentence;
     std::array<char, SentenceBuffer::kLimit + 1> whole;
-    if (!sentence.ends_at_period && shown.size() == SentenceBuffer::kLimit + 1 &&
-        screen.charset == base::Charset::utf8) {
+    if (!ends_at_period && shown.size() == SentenceBuffer::kLimit + 1 && screen.charset == base::Charset::utf8) {
         const std::size_t kept = SentenceBuffer::kLimit - base::cut_character_tail(shown.substr(0, SentenceBuffer::kLimit));
         std::memcpy(whole.data(), shown.data(), kept);
         whole[kept] = '.';
@@ -190,7 +187,7 @@ std::string shown_sentence(Console& console, const terminal::TextScreen& screen,
     std::array<terminal::TextMark, WordMarks{}.spans.size()> spans;
     std::size_t count = 0;
     if (console.marks_words()) {
-        mark_words(sentence.view(), sentence.ends_at_period, pair, marks);
+        mark_words(sentence, ends_at_period, pair, marks);
         for (; count < marks.count; ++count) spans[count] = {marks.spans[count].start, marks.spans[count].end};
     }
     std::string out;
@@ -242,17 +239,9 @@ void write_wrapped(Console& console, std::string_view bytes, const WordMarks& ma
     piece.write();
 }
 
-Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSentences& known,
-                    SentenceBuffer& sentence, File& note, File& result) {
+Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& note, File& result) {
     ConsolePiece piece(console);
     piece.add(hit.lead);
-    if (std::int16_t slot = known.check(hit.position); slot > 0) {
-        piece.add("known(");
-        piece.add_decimal(static_cast<std::uint16_t>(slot));
-        piece.add(")");
-        piece.write();
-        return Decision::none;
-    }
 
     const terminal::TextScreen* screen = console.text_screen();
     if (hit.position >= 0) {
@@ -263,27 +252,18 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
         piece.add_hex(static_cast<std::uint32_t>(hit.position));
         piece.add("\n");
     }
-    std::size_t n = 0;
-    if (hit.image) {
-        // A text cut short beneath its image reads zeros where its bytes were: the sentence is
-        // then read from the text as it is now, as the stream alone would read it.
-        std::uint64_t faults = FileImage::faults();
-        n = read_sentence(*hit.image, hit.position, sentence);
-        if (FileImage::faults() != faults) n = read_sentence(*hit.text, hit.position, sentence);
-    } else {
-        n = read_sentence(*hit.text, hit.position, sentence);
-    }
+    const std::size_t n = hit.sentence.size();
     SentenceLines lines;
-    break_lines(sentence.view(), lines);
+    break_lines(hit.sentence, lines);
     piece.add(screen::white);
     if (screen) {
-        piece.add(shown_sentence(console, *screen, sentence, hit.pair));
+        piece.add(shown_sentence(console, *screen, hit.sentence, hit.ends_at_period, hit.pair));
     } else if (console.marks_words()) {
         WordMarks marks;
-        mark_words(sentence.view(), sentence.ends_at_period, hit.pair, marks);
+        mark_words(hit.sentence, hit.ends_at_period, hit.pair, marks);
         std::size_t next = 0;
         for (std::size_t i = 0; i < lines.count; ++i) {
-            add_marked(piece, sentence.view(), lines[i], marks, next);
+            add_marked(piece, hit.sentence, lines[i], marks, next);
             if (i + 1 < lines.count) piece.add("\n");
         }
     } else {
@@ -309,8 +289,30 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, KnownSent
     return decision;
 }
 
-Decision HitPrinter::take(const Hit& hit) {
-    return hit_review(console_, hit, state_.review_mode, state_.known, state_.sentence, note_, result_);
+void show_known(Console& console, std::string_view lead, std::int16_t slot) {
+    ConsolePiece piece(console);
+    piece.add(lead);
+    piece.add("known(");
+    piece.add_decimal(static_cast<std::uint16_t>(slot));
+    piece.add(")");
+    piece.write();
 }
+
+void show_pass_end(Console& console, std::string_view lead, File& result) {
+    ConsolePiece piece(console);
+    piece.add(lead);
+    piece.add(screen::white);
+    piece.add(screen::magenta);
+    piece.write();
+    result.write_stored("\r\n");
+}
+
+Decision HitPrinter::take(const Hit& hit) {
+    return hit_review(console_, hit, state_.review_mode, note_, result_);
+}
+
+void HitPrinter::known(std::string_view lead, std::int16_t slot) { show_known(console_, lead, slot); }
+
+void HitPrinter::pass_end(std::string_view lead) { show_pass_end(console_, lead, result_); }
 
 }  // namespace mirdan::search

@@ -1,32 +1,47 @@
-// Where a search hands each value its scans find: the search finds, the sink shows. The one
-// sink of the program is the hit review (hit_review.hpp), which writes the hit's console
-// lines, its reference record and its result text entry.
+// What a search hands on for each value its scans find, and what it gets back: the search finds,
+// the sink shows. A search passes over the sentences already offered in its chain and reads the
+// sentence of each new hit itself; the sink only writes what it is given (the program's one sink
+// is the hit review, hit_review.hpp: console lines, reference record, result text entry).
 #pragma once
 
-#include "search/hit_review.hpp"
+#include <cstdint>
+#include <string_view>
+
+#include "files/file.hpp"
+#include "index/signature.hpp"
 
 namespace mirdan::search {
+
+// What the reader decided for a hit. none only while the prompt waits.
+enum class Decision { none = 0, include = 1, skip = 2, abort = 3 };
+
+// A sentence that a pass found and that this chain of searches has not offered before.
+struct Hit {
+    std::string_view listed_name;   // shown, and passed to the note reviewer
+    std::string_view record_name;   // written into the reference record
+    files::File* text = nullptr;    // the searched text, open for reading, for the note reviewer
+    std::int32_t position = 0;      // the sentence's offset in the text, 0 or more
+    index::Signature pair{};        // the signature pair that matched
+    // The sentence as the sentence reader stored it (1 to 501 bytes, closed with a period), and
+    // whether that period is the text's own.
+    std::string_view sentence{};
+    bool ends_at_period = false;
+    // What the search writes for the scan call that gave the value: the sink writes it ahead of
+    // the value's own console bytes, in one piece with them.
+    std::string_view lead{};
+};
 
 class HitSink {
 public:
     virtual ~HitSink() = default;
-    // Takes one value (a sentence offset, or -1 at the end of the index); returns the
-    // decision, Decision::none for a sentence already known.
+    // A new sentence; returns include, skip or abort.
     virtual Decision take(const Hit& hit) = 0;
-};
-
-// The hit review as a sink, over the streams of one search.
-class HitPrinter final : public HitSink {
-public:
-    HitPrinter(terminal::Console& console, SearchState& state, files::File& note, files::File& result)
-        : console_(console), state_(state), note_(note), result_(result) {}
-    Decision take(const Hit& hit) override;
-
-private:
-    terminal::Console& console_;
-    SearchState& state_;
-    files::File& note_;
-    files::File& result_;
+    // A value this chain has offered before (a sentence, or the end of a pass), slot the lowest
+    // slot of the known sentences that holds it.
+    virtual void known(std::string_view lead, std::int16_t slot) = 0;
+    // The end of a pass (the index has no further hit), new to the known sentences. Stands for
+    // an included empty sentence.
+    virtual void pass_end(std::string_view lead) = 0;
 };
 
 }  // namespace mirdan::search

@@ -9,7 +9,8 @@
 #include "files/file.hpp"
 #include "files/file_image.hpp"
 #include "index/signature.hpp"
-#include "search/hit_review.hpp"
+#include "search/builds_ahead.hpp"
+#include "search/hit_sink.hpp"
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
 
@@ -21,20 +22,28 @@ public:
     // image is taken when first asked for, so that a search may give the index's pages back
     // before. result and note are the search's streams: a text that is one of them (LOOK.AT
     // listed) is read through its stream, which sees what has been written to it since.
+    // When ahead holds a build of its index made ahead (listed is listed file number of the
+    // search), the index is that build, committed now.
     ListedFile(terminal::Console& console, const SearchState& state, std::string_view listed,
-               base::ExitStatus unopened, const files::File& result, const files::File& note);
+               base::ExitStatus unopened, const files::File& result, const files::File& note,
+               BuildsAhead* ahead = nullptr, int number = -1);
 
     std::string_view name() const { return listed_; }
+    const files::File& index() const { return index_; }
     std::span<const unsigned char> index_bytes() const { return index_image_.bytes(); }
+    files::FileImage& index_image() { return index_image_; }
     // Gives the index image's pages back; the bytes stay readable, read again when needed.
     void release_index_pages() { index_image_.release_pages(); }
     // The text's bytes, for prefetching: empty when the text is read through its stream.
     std::span<const unsigned char> text_bytes();
 
-    // A hit of this file at position, as the sink takes it: record_name is the name written
-    // into the reference record. Once a read has met the text cut short beneath its image,
-    // the rest of the file's sentences come from the text itself.
-    Hit hit(std::string_view record_name, std::int32_t position, index::Signature pair);
+    // Reads the sentence at position (0 or more) into sentence. Once a read has met the text
+    // cut short beneath its image, the rest of the file's sentences come from the text itself.
+    void read_sentence(std::int32_t position, SentenceBuffer& sentence);
+    // A hit of this file at position, with the sentence read there, as the sink takes it:
+    // record_name is the name written into the reference record.
+    Hit hit(std::string_view record_name, std::int32_t position, index::Signature pair,
+            const SentenceBuffer& sentence);
 
 private:
     std::string_view listed_;

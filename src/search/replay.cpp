@@ -1,18 +1,20 @@
 // The passes replayed from the walk's tables, and what is collected when the replay ends.
 #include "search/replay.hpp"
 
+#include "index/index_format.hpp"
+
 namespace mirdan::search {
 
 namespace {
 
 // How many hits ahead of the one reviewed the replay asks for its text.
-constexpr int kPrefetchText = 16;
+constexpr std::size_t kPrefetchText = 16;
 
 }  // namespace
 
 Replay::~Replay() {
     collect();
-    if (hits_ > 0) walk_.store_markers_up_to(state_.scan, stored_, last_hit_);
+    if (hits_ > 0) walk_.store_markers_up_to(state_.scan, stored_, walk_.hits(slot_)[last_hit_].sentence);
 }
 
 void Replay::collect() {
@@ -24,9 +26,10 @@ void Replay::collect() {
         for (std::size_t slot = 0; slot < pair_count_; ++slot) {
             const bool current = hits_ > 0 && slot == slot_;
             if (!passed_[slot] && !current) continue;
-            const std::size_t last = passed_[slot] ? walk_.sentences() : last_hit_ + 1;
-            for (std::size_t s = walk_.next_hit(slot, 0); s < last; s = walk_.next_hit(slot, s + 1)) {
-                walk_.add_sentence_signatures(state_.signature_map, s);
+            const std::span<const index::IndexWalk::SlotHit> hits = walk_.hits(slot);
+            const std::size_t last = passed_[slot] ? hits.size() : last_hit_ + 1;
+            for (std::size_t k = 0; k < last; ++k) {
+                walk_.add_sentence_signatures(state_.signature_map, hits[k].sentence);
             }
         }
     }
@@ -34,12 +37,34 @@ void Replay::collect() {
 }
 
 void Replay::walk(std::span<const index::Signature> pairs) {
+    walked(pairs);
+    walk_.walk(file_.index_bytes(), pairs, &file_.index_image());
+}
+
+void Replay::walked(std::span<const index::Signature> pairs) {
     collect();
     hits_ = 0;
     pair_count_ = pairs.size();
     std::copy(pairs.begin(), pairs.end(), pairs_.begin());
-    walk_.walk(file_.index_bytes(), pairs);
     walked_ = true;
+}
+
+Decision Replay::offer(std::int32_t value, std::string_view record_name, index::Signature pair,
+                       std::string_view lead) {
+    if (const std::int16_t slot = state_.known.check(value); slot > 0) {
+        sink_.known(lead, slot);
+        return Decision::none;
+    }
+    // A value that is no sentence (the end of the index, or one carried from a negative marker
+    // before the index's first) ends the pass as the end marker does.
+    if (value < 0) {
+        sink_.pass_end(lead);
+        return Decision::include;
+    }
+    file_.read_sentence(value, state_.sentence);
+    Hit hit = file_.hit(record_name, value, pair, state_.sentence);
+    hit.lead = lead;
+    return sink_.take(hit);
 }
 
 bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& calls) {
@@ -52,29 +77,23 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         state_.scan.ring[static_cast<std::uint8_t>(state_.scan.ring_position - 1) % 16];
     const std::span<const unsigned char> text = file_.text_bytes();
     // A cursor a few hits ahead asks for the text of its hit.
-    std::size_t ahead = walk_.next_hit(slot, 0);
-    for (int i = 0; i < kPrefetchText; ++i) {
-        walk_.prefetch_text(ahead, text);
-        ahead = walk_.next_hit(slot, ahead + 1);
+    const std::span<const index::IndexWalk::SlotHit> hits = walk_.hits(slot);
+    for (std::size_t k = 0; k < kPrefetchText && k < hits.size(); ++k) {
+        walk_.prefetch_text(hits[k].sentence, text);
     }
-    std::size_t counted = 0;   // hit sentences that hold the pair more than once
-    for (std::size_t s = walk_.next_hit(slot, 0); s < walk_.sentences(); s = walk_.next_hit(slot, s + 1)) {
-        walk_.prefetch_text(ahead, text);
-        ahead = walk_.next_hit(slot, ahead + 1);
-        const std::int32_t value = s == 0 ? carried : walk_.marker_offset(s);
-        const std::size_t times = walk_.occurrences(slot, s, counted);
-        for (std::size_t k = 0; k < times; ++k) {
-            Hit hit = file_.hit(record_name, value, pair);
-            hit.lead = calls.scan_call();
-            last_hit_ = s;
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
+        const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
+        const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
+        for (std::size_t times = 0; times < hits[k].times; ++times) {
+            last_hit_ = k;
             ++hits_;
-            if (sink_.take(hit) == Decision::abort) return true;
+            if (offer(value, record_name, pair, calls.scan_call()) == Decision::abort) return true;
         }
     }
-    Hit end = file_.hit(record_name, -1, pair);
-    end.lead = calls.scan_call();
+    const std::string_view lead = calls.scan_call();
     walk_.store_markers_to_end(state_.scan, stored_);
-    if (sink_.take(end) == Decision::abort) return true;
+    if (offer(index::kEndOffset, record_name, pair, lead) == Decision::abort) return true;
     passed_[slot] = true;
     hits_ = 0;
     return false;

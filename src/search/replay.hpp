@@ -1,9 +1,11 @@
 // The replay engine of both searches. A search over one listed file is a run of passes, each
 // the scan calls for one value (a signature pair) from the start of the index; the engine
 // replays them from walks of the file's index, each walk finding many pairs at once, and hands
-// every value to the hit sink. The values, the signature map, the ring, the known checks and
-// the screen come out as passes with one scan call per value give them (see scan_index). A
-// search says only where its values come from and what it writes around each scan call.
+// every new sentence to the hit sink with its text. A value already offered in the chain is
+// passed over here, by the known check, and the end of each pass is told apart. The values, the
+// signature map, the ring, the known checks and the screen come out as passes of the design's
+// scan, one scan call per value, give them. A search says only where its values come from and
+// what it writes around each scan call.
 #pragma once
 
 #include <array>
@@ -43,12 +45,17 @@ public:
     // Walks the file's index for pairs (all different, at most IndexWalk::kSlots); what the
     // passes of the walk before found is collected first.
     void walk(std::span<const index::Signature> pairs);
+    // The same for a walk the replay's IndexWalk has made already, of the file's index for pairs.
+    void walked(std::span<const index::Signature> pairs);
     // One pass for the pair in slot of the last walk: its hits, then the end of the index,
-    // each handed to the sink after calls.scan_call() and with its bytes, and with
-    // record_name for the reference record. True after an abort.
+    // each known check done and each new one handed to the sink after calls.scan_call() and
+    // with its bytes, and with record_name for the reference record. True after an abort.
     bool pass(std::size_t slot, std::string_view record_name, ScanCalls& calls);
 
 private:
+    // One value of a pass through the known check to the sink.
+    Decision offer(std::int32_t value, std::string_view record_name, index::Signature pair,
+                   std::string_view lead);
     // ORs into the map the sentences the passes of the current walk have found so far.
     void collect();
 
@@ -60,8 +67,8 @@ private:
     std::size_t pair_count_ = 0;
     bool walked_ = false;
     std::bitset<index::IndexWalk::kSlots> passed_;   // slots whose pass ran to its end
-    // The pass under way: its slot, the markers it has stored into the ring, and the last
-    // hit it has handed on (none while hits_ is 0).
+    // The pass under way: its slot, the markers it has stored into the ring, and the place of
+    // the last hit it has handed on among the slot's hit sentences (none while hits_ is 0).
     std::size_t slot_ = 0;
     std::size_t stored_ = 0;
     std::size_t last_hit_ = 0;

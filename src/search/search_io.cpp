@@ -45,7 +45,10 @@ File open_sentence_index(Console& console, File& text, std::string_view text_nam
                                                        ? index::Sharing::ignored
                                                        : index::Sharing::checked);
     std::string_view index_name = sentence_index.name().view();
-    if (File stored = sentence_index.stored(text); stored.is_open()) return stored;
+    if (File stored = sentence_index.stored(text); stored.is_open()) {
+        console.write(sentence_index.stored_notes(text, stored));   // a text past 2 GiB
+        return stored;
+    }
     if (!sentence_index.create()) unable_to_open(console, index_name, ExitStatus::index_uncreatable);
     index::IndexBuild build = sentence_index.build(text);
     terminal::write_text(console, sentence_index.notes(build));

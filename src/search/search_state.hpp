@@ -10,7 +10,7 @@
 
 #include "base/fixed_text.hpp"
 #include "index/index_name.hpp"
-#include "index/scan.hpp"
+#include "index/scan_state.hpp"
 #include "index/signature_map.hpp"
 #include "search/known_sentences.hpp"
 #include "search/sentence_reader.hpp"

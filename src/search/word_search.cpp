@@ -4,6 +4,7 @@
 #include "search/word_search.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -13,12 +14,14 @@
 #include "index/character_class.hpp"
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
+#include "search/builds_ahead.hpp"
 #include "search/hit_review.hpp"
 #include "search/hit_sink.hpp"
 #include "search/listed_file.hpp"
 #include "search/replay.hpp"
 #include "search/search_io.hpp"
 #include "search/start_and_end.hpp"
+#include "search/walks_ahead.hpp"
 #include "terminal/print.hpp"
 #include "terminal/text_layout.hpp"
 
@@ -50,16 +53,48 @@ private:
     bool upper_cased_ = false;
 };
 
+// The different pairs of the listed words, in the order of their first words, and the slot of
+// each word's pair among them. The pair of a word does not depend on its case.
+struct WordPairs {
+    std::array<index::Signature, SearchState::kListCapacity> pairs;
+    std::size_t count = 0;
+    std::array<std::size_t, SearchState::kListCapacity> slot_of_word{};
+    std::span<const index::Signature> view() const { return std::span(pairs.data(), count); }
+};
+
+WordPairs word_pairs(const SearchState& state) {
+    WordPairs out;
+    for (int v = 0; v < state.word_count; ++v) {
+        index::Signature pair = index::search_word_signature(state.words[static_cast<std::size_t>(v)].view());
+        std::size_t slot = 0;
+        while (slot < out.count && !(out.pairs[slot].first == pair.first && out.pairs[slot].byte == pair.byte)) {
+            ++slot;
+        }
+        if (slot == out.count) out.pairs[out.count++] = pair;
+        out.slot_of_word[static_cast<std::size_t>(v)] = slot;
+    }
+    return out;
+}
+
+// What a word search does ahead of the file it is at: the builds and the walks of the files
+// after it.
+struct Ahead {
+    BuildsAhead& builds;
+    WalksAhead& walks;
+};
+
 // One listed file: a pass for every word. The different pairs of the words make one walk, and
 // each word's pass replays the slot of its pair. Returns true after an abort.
-bool search_listed_file(Console& console, SearchState& state, const FileName& entry,
-                        const SearchStreams& streams, HitSink& sink, index::IndexWalk& walk) {
+bool search_listed_file(Console& console, SearchState& state, int f, const SearchStreams& streams,
+                        HitSink& sink, index::IndexWalk& walk, Ahead ahead) {
+    const FileName& entry = state.files[static_cast<std::size_t>(f)];
     std::string_view listed = entry.view();
     // While the results are searched, "LOOK.AT" is named by what it becomes at the end.
     std::string_view record_name = state.use_results ? state.names.previous_result.view() : listed;
     std::optional<ListedFile> file;
+    std::unique_ptr<WalksAhead::Walked> walked;   // read by the replay to its end
     std::optional<Replay> replay;
-    std::array<std::size_t, SearchState::kListCapacity> slot_of_word{};
+    WordPairs pairs;
     std::array<char, 128> line;
     for (int w = 0; w < state.word_count; ++w) {
         WordEntry& word = state.words[static_cast<std::size_t>(w)];
@@ -75,29 +110,27 @@ bool search_listed_file(Console& console, SearchState& state, const FileName& en
         if (w == 0) {
             // The first pass opens the text and its index (building a missing one); the later
             // passes would open the same files again.
+            ahead.builds.reach(f);
+            ahead.walks.reach(f);
             file.emplace(console, state, listed, ExitStatus::listed_file_unopened, streams.result,
-                         streams.note);
-            std::array<index::Signature, SearchState::kListCapacity> pairs;
-            std::size_t pair_count = 0;
-            for (int v = 0; v < state.word_count; ++v) {
-                index::Signature pair =
-                    index::search_word_signature(state.words[static_cast<std::size_t>(v)].view());
-                std::size_t slot = 0;
-                while (slot < pair_count && !(pairs[slot].first == pair.first && pairs[slot].byte == pair.byte)) {
-                    ++slot;
-                }
-                if (slot == pair_count) pairs[pair_count++] = pair;
-                slot_of_word[static_cast<std::size_t>(v)] = slot;
+                         streams.note, &ahead.builds, f);
+            pairs = word_pairs(state);
+            walked = ahead.walks.take(f, file->index());
+            if (walked) {
+                replay.emplace(state, walked->walk, *file, sink);
+                replay->walked(pairs.view());
+                walked->image.release_pages();
+            } else {
+                replay.emplace(state, walk, *file, sink);
+                replay->walk(pairs.view());
             }
-            replay.emplace(state, walk, *file, sink);
-            replay->walk(std::span(pairs.data(), pair_count));
             // The replay reads the walk's tables; the index's pages are read again only when
             // the search stops inside this file. The text's image is taken after, so that the
             // two are never held at once.
             file->release_index_pages();
         }
         WordScanCalls calls(word);
-        if (replay->pass(slot_of_word[static_cast<std::size_t>(w)], record_name, calls)) return true;
+        if (replay->pass(pairs.slot_of_word[static_cast<std::size_t>(w)], record_name, calls)) return true;
     }
     return false;
 }
@@ -108,11 +141,14 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     SearchStreams streams = begin_word_search(console, state);
     HitPrinter printer(console, state, streams.note, streams.result);
     index::IndexWalk walk;
+    BuildsAhead builds(state, streams.result, streams.note);
+    const WordPairs pairs = word_pairs(state);
+    WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers());
     for (int f = 0; f < state.file_count; ++f) {
-        if (search_listed_file(console, state, state.files[static_cast<std::size_t>(f)], streams,
-                               printer, walk)) {
-            break;
-        }
+        const bool aborted = search_listed_file(console, state, f, streams, printer, walk, {builds, walks});
+        // The tables of a file searched are not kept beside those of the walks ahead.
+        walk.release();
+        if (aborted) break;
     }
     end_word_search(console, state, streams, associations);
 }

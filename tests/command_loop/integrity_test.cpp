@@ -183,6 +183,35 @@ TEST_F(IntegrityTest, ASignalEndsAnIndexBuildAtOnceAndLeavesNoIndex) {
     }
 }
 
+// The same for a text large enough to be indexed in slices on workers, and on one thread.
+TEST_F(IntegrityTest, ASignalEndsABuildInSlicesAtOnceAndLeavesNoIndex) {
+    note_ending_signals();
+    std::string big;
+    while (big.size() < (std::size_t{3} << 20)) big += kText;
+    write_file("A.TXT", big);
+    for (const char* threads : {"4", "1"}) {
+        testing::ScopedVariable workers("MIRDAN_THREADS", threads);
+        for (const char* keys : {"hA.TXT\nq", "awcat\nfA.TXT\ngq"}) {
+            ASSERT_EQ(std::raise(SIGINT), 0);
+            EXPECT_EQ(run(keys).status, 128 + SIGINT) << keys << ", threads " << threads;
+            EXPECT_FALSE(exists("A.HSH")) << keys;
+            EXPECT_TRUE(testing::partial_files().empty()) << keys;
+        }
+    }
+    // Built whole, in slices, it is the index one pass writes.
+    std::string in_slices;
+    for (const char* threads : {"4", "1"}) {
+        testing::ScopedVariable workers("MIRDAN_THREADS", threads);
+        std::filesystem::remove("A.HSH");
+        EXPECT_EQ(run("hA.TXT\nq").status, 0);
+        if (in_slices.empty()) {
+            in_slices = read_file("A.HSH");
+        } else {
+            EXPECT_TRUE(in_slices == read_file("A.HSH"));
+        }
+    }
+}
+
 // --- Indexes older than their texts ------------------------------------------------------------
 
 void make_newer(const char* name, const char* than) {

@@ -5,7 +5,7 @@
 #include "associations/association_loader.hpp"
 #include "files/file.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 
 using mirdan::files::File;
 using mirdan::files::FileKind;

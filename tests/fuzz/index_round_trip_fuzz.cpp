@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "index/character_class.hpp"
 #include "index/index_writer.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature.hpp"
 
 using mirdan::files::File;

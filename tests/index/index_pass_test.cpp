@@ -88,12 +88,12 @@ struct Pass {
     bool cut_at_limit = false;
 };
 
-Pass index_by_pass(const std::string& name, ClassifierKind kind) {
+Pass index_by_pass(const std::string& name, ClassifierKind kind, std::int64_t offset_limit = kOffsetLimit) {
     File text;
     File out;
     EXPECT_TRUE(text.open(name, FileMode::read, FileKind::text));
     EXPECT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
-    IndexBuild build = index_text_file(text, out, "T.HSH", kind);
+    IndexBuild build = index_text_file(text, out, "T.HSH", kind, offset_limit);
     EXPECT_TRUE(build.index.is_open());
     return {read_file("T.HSH"), text.tell(), build.cut_at_limit};
 }
@@ -185,9 +185,10 @@ TEST_F(IndexPassTest, TheEndOfFileByteEndsTheTextWhereverItFalls) {
     }
 }
 
-// The notice about text past 16 MiB looks for a word left out only up to the text's end: a
-// word after a 0x1A is no word of the text.
-TEST_F(IndexPassTest, TheSixteenMibNoticeLooksOnlyUpToTheEndOfFileByte) {
+// The notice about text past the offsets' limit looks for a word left out only up to the text's
+// end: a word after a 0x1A is no word of the text. At the earlier versions' limit of 16 MiB, which
+// the pass takes as it takes its own.
+TEST_F(IndexPassTest, TheLimitNoticeLooksOnlyUpToTheEndOfFileByte) {
     struct Case {
         const char* name;
         std::string after;   // after a full stop that ends at exactly 16 MiB
@@ -206,7 +207,7 @@ TEST_F(IndexPassTest, TheSixteenMibNoticeLooksOnlyUpToTheEndOfFileByte) {
         write_file("T.TXT", text + c.after);
         for (ClassifierKind kind : kinds()) {
             SCOPED_TRACE(kind_name(kind));
-            Pass pass = index_by_pass("T.TXT", kind);
+            Pass pass = index_by_pass("T.TXT", kind, kEarlierOffsetLimit);
             EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffffff"), pass.index);
             EXPECT_EQ(pass.cut_at_limit, c.notice);
             EXPECT_EQ(pass.text_at, (1 << 24) + c.text_at);

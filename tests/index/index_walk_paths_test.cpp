@@ -4,6 +4,7 @@
 // pairs by one walk object reused from index to index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <span>
 #include <string>
@@ -89,28 +90,58 @@ TEST(IndexWalkPaths, EveryStepFindsWhatTheRecordsOneByOneHold) {
             const Sentences s = read_one_by_one(image);
             walk.walk(image, sought);
             ASSERT_EQ(walk.sentences(), s.offsets.size());
-            for (std::size_t k = 1; k < s.offsets.size(); ++k) ASSERT_EQ(walk.marker_offset(k), s.offsets[k]);
 
             SignatureMap hit{};
+            std::vector<bool> is_hit(s.offsets.size(), false);
             for (std::size_t slot = 0; slot < sought.size(); ++slot) {
-                std::size_t cursor = 0;
-                std::size_t next = s.offsets.size();
-                for (std::size_t k = s.offsets.size(); k-- > 0;) {
-                    if (count_of(s.pairs[k], sought[slot]) > 0) next = k;
-                    ASSERT_EQ(walk.next_hit(slot, k), next) << "slot " << slot << " from " << k;
-                }
-                for (std::size_t k = walk.next_hit(slot, 0); k < walk.sentences(); k = walk.next_hit(slot, k + 1)) {
-                    ASSERT_EQ(walk.occurrences(slot, k, cursor), count_of(s.pairs[k], sought[slot]));
+                const auto hits = walk.hits(slot);
+                std::size_t next = 0;
+                for (std::size_t k = 0; k < s.offsets.size(); ++k) {
+                    const std::size_t times = count_of(s.pairs[k], sought[slot]);
+                    if (times == 0) continue;
+                    ASSERT_LT(next, hits.size()) << "slot " << slot << " sentence " << k;
+                    const IndexWalk::HitSentence& h = walk.hit_sentence(hits[next].sentence);
+                    ASSERT_EQ(h.ordinal, k) << "slot " << slot;
+                    ASSERT_EQ(hits[next].times, times) << "slot " << slot << " sentence " << k;
+                    if (k > 0) {
+                        ASSERT_EQ(h.offset, s.offsets[k]);
+                    }
+                    ++next;
+                    is_hit[k] = true;
                     for (const Signature& p : s.pairs[k]) set_signature_bit(hit, p.first, p.byte);
                 }
+                ASSERT_EQ(next, hits.size()) << "slot " << slot;
             }
             ASSERT_EQ(walk.hit_signatures(), hit);
-            for (std::size_t k = 0; k < s.offsets.size(); ++k) {
+            // Only the hit sentences are kept, each once.
+            std::size_t hit_count = 0;
+            for (bool h : is_hit) hit_count += h;
+            ASSERT_EQ(walk.hit_sentences(), hit_count);
+            for (std::size_t h = 0; h < walk.hit_sentences(); ++h) {
+                const std::size_t k = walk.hit_sentence(h).ordinal;
+                ASSERT_TRUE(is_hit[k]);
                 SignatureMap one{};
                 SignatureMap expected{};
-                walk.add_sentence_signatures(one, k);
+                walk.add_sentence_signatures(one, h);
                 for (const Signature& p : s.pairs[k]) set_signature_bit(expected, p.first, p.byte);
                 ASSERT_EQ(one, expected) << "sentence " << k;
+
+                // The ring as the scan leaves it after the markers up to this hit, from the
+                // start of a pass and from part way into it.
+                for (std::size_t from : {std::size_t{0}, k / 2, k > 20 ? k - 17 : k}) {
+                    ScanState state;
+                    state.ring_position = static_cast<std::uint8_t>(rng() % 40);
+                    ScanState expected_state = state;
+                    std::size_t stored = from;
+                    walk.store_markers_up_to(state, stored, h);
+                    for (std::size_t m = from + 1; m <= k; ++m) {
+                        expected_state.ring_position = static_cast<std::uint8_t>(expected_state.ring_position % 16);
+                        expected_state.ring[expected_state.ring_position++] = s.offsets[m];
+                    }
+                    ASSERT_EQ(state.ring, expected_state.ring) << "up to sentence " << k << " from " << from;
+                    ASSERT_EQ(state.ring_position, expected_state.ring_position);
+                    ASSERT_EQ(stored, std::max(from, k));
+                }
             }
 
             // The ring as the scan leaves it after every marker and the end.

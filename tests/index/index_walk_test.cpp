@@ -19,21 +19,28 @@ TEST(IndexWalk, SentencesHitsAndTheirOccurrences) {
     IndexWalk walk;
     walk.walk(image, pairs);
     ASSERT_EQ(walk.sentences(), 4u);
-    EXPECT_EQ(walk.next_hit(0, 0), 0u);
-    EXPECT_EQ(walk.next_hit(0, 1), 1u);
-    EXPECT_EQ(walk.next_hit(0, 2), 4u);   // the pair past the end marker is never read
-    std::size_t counted = 0;
-    EXPECT_EQ(walk.occurrences(0, 0, counted), 1u);
-    EXPECT_EQ(walk.occurrences(0, 1, counted), 2u);
+    // The hit sentences: 0 and 1 (CAT, twice in 1) and 3 (DOG); the pair past the end marker is
+    // never read, and sentence 2 is not kept.
+    ASSERT_EQ(walk.hit_sentences(), 3u);
+    EXPECT_EQ(walk.hit_sentence(0).ordinal, 0u);
+    EXPECT_EQ(walk.hit_sentence(1).ordinal, 1u);
+    EXPECT_EQ(walk.hit_sentence(1).offset, 0);
+    EXPECT_EQ(walk.hit_sentence(2).ordinal, 3u);
+    EXPECT_EQ(walk.hit_sentence(2).offset, 0x17);
+    ASSERT_EQ(walk.hits(0).size(), 2u);
+    EXPECT_EQ(walk.hits(0)[0].sentence, 0u);
+    EXPECT_EQ(walk.hits(0)[0].times, 1u);
+    EXPECT_EQ(walk.hits(0)[1].sentence, 1u);
+    EXPECT_EQ(walk.hits(0)[1].times, 2u);
+    ASSERT_EQ(walk.hits(1).size(), 1u);
+    EXPECT_EQ(walk.hits(1)[0].sentence, 2u);
+    EXPECT_TRUE(walk.hits(2).empty());
     // The signatures of the hit sentences: 0 (4383), 1 (4383 5383) and 3 (44a3), not 2.
     SignatureMap expected{};
     set_signature_bit(expected, 'C', 0x83);
     set_signature_bit(expected, 'S', 0x83);
     set_signature_bit(expected, 'D', 0xa3);
     EXPECT_EQ(walk.hit_signatures(), expected);
-    EXPECT_EQ(walk.next_hit(1, 0), 3u);
-    EXPECT_EQ(walk.next_hit(2, 0), 4u);
-    EXPECT_EQ(walk.marker_offset(2), 0x0c);
 
     ScanState state;
     state.ring_position = 15;

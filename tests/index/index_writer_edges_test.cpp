@@ -1,4 +1,4 @@
-// The index writer at the edges of its text: the 16 MiB limit met exactly, a text cut short
+// The index writer at the edges of its text: the offsets' limit met exactly, a text cut short
 // while it is read, and a text far larger than what can be indexed.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "files/file.hpp"
 #include "files/file_image.hpp"
 #include "index/index_writer.hpp"
+#include "index/text_classifier.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::index {
@@ -50,9 +51,10 @@ protected:
     }
 };
 
-// The notice about text past 16 MiB comes only when a word was left out: a text whose last
-// full stop is its 16 MiB-th byte has every sentence indexed.
-TEST_F(IndexWriterEdgesTest, TheSixteenMibNoticeOnlyWhenAWordIsLeftOut) {
+// The notice about text past the offsets' limit comes only when a word was left out: a text whose
+// last full stop is the last byte below the limit has every sentence indexed. At the earlier
+// versions' limit of 16 MiB, which the pass takes as it takes its own.
+TEST_F(IndexWriterEdgesTest, TheLimitNoticeOnlyWhenAWordIsLeftOut) {
     struct Case {
         const char* name;
         std::string after;   // after a full stop that ends at exactly 16 MiB
@@ -71,8 +73,10 @@ TEST_F(IndexWriterEdgesTest, TheSixteenMibNoticeOnlyWhenAWordIsLeftOut) {
         text += c.after;
         write_file("T.TXT", text);
         File in;
+        File out;
         ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
-        IndexBuild built = build(in);
+        ASSERT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
+        IndexBuild built = index_text_file(in, out, "T.HSH", best_classifier(), kEarlierOffsetLimit);
         ASSERT_TRUE(built.index.is_open());
         EXPECT_EQ(built.cut_at_limit, c.notice);
         EXPECT_EQ(build_notes(built, "T.TXT", "T.HSH").empty(), !c.notice);

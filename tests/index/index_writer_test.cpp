@@ -1,4 +1,4 @@
-// Index a text file: exact index bytes for texts, the 16 MiB limit and a failing disk.
+// Index a text file: exact index bytes for texts, offsets past 16 MiB and a failing disk.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/signature.hpp"
+#include "index/text_classifier.hpp"
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 
@@ -170,16 +171,37 @@ TEST_F(IndexWriterTest, TheWorkedWordsGetTheirWorkedSignatures) {
     }
 }
 
-TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreNotIndexed) {
+// Offsets fill 31 bits: the sentences from 16 MiB on have markers of their own, and those below
+// it are stored as ever.
+TEST_F(IndexWriterTest, SentencesFromSixteenMibOnAreIndexed) {
     // "Cat ran." ends one byte below 16 MiB; "Dog sat." begins there and ends past it.
     std::string text(static_cast<std::size_t>((1 << 24) - 9), ' ');
     text += "Cat ran. Dog sat. Owl flew.\n";
     BuildNotes notes;
     File index = index_text(notes, text);
     ASSERT_TRUE(index.is_open());
+    EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffff00 44a3 5383 00 08000001 4f23 46e4 00 12000001 "
+                       "00 ffffffff"),
+                 mirdan::testing::read_file("T.HSH"));
+    EXPECT_EQ(notes.text, "");
+}
+
+// The same text as earlier versions indexed it, whose offsets ended at 16 MiB: cut at the first
+// sentence from there on, and said so.
+TEST_F(IndexWriterTest, TheEarlierLimitCutsAtTheFirstSentencePastIt) {
+    std::string text(static_cast<std::size_t>((1 << 24) - 9), ' ');
+    text += "Cat ran. Dog sat. Owl flew.\n";
+    mirdan::testing::write_file("T.TXT", text);
+    File in;
+    File out;
+    ASSERT_TRUE(in.open("T.TXT", FileMode::read, FileKind::text));
+    ASSERT_TRUE(out.open("T.HSH", FileMode::write, FileKind::binary));
+    IndexBuild build = index_text_file(in, out, "T.HSH", best_classifier(), kEarlierOffsetLimit);
+    ASSERT_TRUE(build.index.is_open());
     EXPECT_BYTES(bytes("00 00000000 4383 5213 00 ffffff00 44a3 5383 00 ffffffff"),
                  mirdan::testing::read_file("T.HSH"));
-    EXPECT_EQ(notes.text, "text past 16 mib not indexed in T.TXT\n");
+    EXPECT_TRUE(build.cut_at_limit);
+    EXPECT_EQ(build_notes(build, "T.TXT", "T.HSH"), "text past 2 gib not indexed in T.TXT\n");
 }
 
 TEST_F(IndexWriterTest, WriteFailureRemovesTheIndex) {

@@ -8,7 +8,7 @@
 #include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/results_index.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature_map.hpp"
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"

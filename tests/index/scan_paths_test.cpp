@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/file.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature_map.hpp"
 #include "support/test_support.hpp"
 

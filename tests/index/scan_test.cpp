@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/file.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature_map.hpp"
 #include "support/test_support.hpp"
 

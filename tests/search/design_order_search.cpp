@@ -11,10 +11,11 @@
 #include "index/character_class.hpp"
 #include "index/index_format.hpp"
 #include "index/index_name.hpp"
-#include "index/scan.hpp"
+#include "support/design_scan.hpp"
 #include "index/signature.hpp"
 #include "search/hit_review.hpp"
 #include "search/search_io.hpp"
+#include "search/sentence_reader.hpp"
 #include "search/start_and_end.hpp"
 
 namespace mirdan::search::design_order {
@@ -26,6 +27,24 @@ using files::File;
 using terminal::Console;
 
 namespace {
+
+// The review of one value as the design has it: the known check, then the end of the pass or the
+// sentence read from the stream and shown.
+Decision review_value(Console& console, SearchState& state, std::string_view listed,
+                      std::string_view record_name, File& text, std::int32_t position,
+                      index::Signature pair, File& note, File& result) {
+    if (const std::int16_t slot = state.known.check(position); slot > 0) {
+        show_known(console, "", slot);
+        return Decision::none;
+    }
+    if (position < 0) {
+        show_pass_end(console, "", result);
+        return Decision::include;
+    }
+    read_sentence(text, position, state.sentence);
+    Hit hit{listed, record_name, &text, position, pair, state.sentence.view(), state.sentence.ends_at_period};
+    return hit_review(console, hit, state.review_mode, note, result);
+}
 
 // One pass: one word in one listed file. Returns true after an abort.
 bool search_pass(Console& console, SearchState& state, const FileName& entry, WordEntry& word,
@@ -47,8 +66,7 @@ bool search_pass(Console& console, SearchState& state, const FileName& entry, Wo
         console.write("\n\n");
         position = index::scan_index(state.scan, state.signature_map, index, signature.first,
                                      signature.byte);
-        Hit hit{listed, record_name, &text, position, signature};
-        if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
+        if (review_value(console, state, listed, record_name, text, position, signature, note, result) ==
             Decision::abort) {
             return true;
         }
@@ -102,9 +120,8 @@ bool search_listed_file(Console& console, SearchState& state, std::string_view l
         while (position >= 0) {
             console.write("\n\n");
             position = index::scan_index(state.scan, state.signature_map, index, first, byte);
-            Hit hit{listed, listed, &text, position, {first, byte}};
-            if (hit_review(console, hit, state.review_mode, state.known, state.sentence, note, result) ==
-                Decision::abort) {
+            if (review_value(console, state, listed, listed, text, position, {first, byte}, note,
+                             result) == Decision::abort) {
                 return true;
             }
         }

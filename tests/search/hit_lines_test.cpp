@@ -14,6 +14,7 @@
 #include "review/note_records.hpp"
 #include "search/hit_marks.hpp"
 #include "search/hit_review.hpp"
+#include "search/sentence_reader.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 #include "terminal/screen.hpp"
@@ -122,11 +123,12 @@ protected:
         ASSERT_TRUE(note.open("note", FileMode::append, FileKind::text));
         ASSERT_TRUE(result.open("result", FileMode::append, FileKind::text));
         const auto image = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-        hit.image = &image;
         hit.text = &unused;
-        KnownSentences known;
         SentenceBuffer sentence;
-        const Decision decision = hit_review(console, hit, mode, known, sentence, note, result);
+        read_sentence(image, hit.position, sentence);
+        hit.sentence = sentence.view();
+        hit.ends_at_period = sentence.ends_at_period;
+        const Decision decision = hit_review(console, hit, mode, note, result);
         ASSERT_TRUE(note.close());
         ASSERT_TRUE(result.close());
         const Expected e = expected_review(hit, sentence, marks_words, key);
@@ -182,30 +184,12 @@ TEST_F(HitLines, BreaksAtTheColumnsOfTheRule) {
     }
 }
 
-TEST_F(HitLines, TheEndMarkerAndAKnownValue) {
+TEST_F(HitLines, KnownSlotsOfEveryWidth) {
     ScriptedConsole console;
-    File note, result, unused;
-    ASSERT_TRUE(note.open("note", FileMode::append, FileKind::text));
-    ASSERT_TRUE(result.open("result", FileMode::append, FileKind::text));
-    KnownSentences known;
-    SentenceBuffer sentence;
-    Hit end{"A.TXT", "A.TXT", &unused, -1, 0x83};
-    end.lead = "\n\n";
-    EXPECT_EQ(hit_review(console, end, ReviewMode::manual, known, sentence, note, result), Decision::include);
-    EXPECT_BYTES("\n\n\x1b[37m\x1b[35m", console.take_output());
-    // Slot numbers of one, two and three digits: -1 is in slot 1, position p in slot p + 1.
-    for (std::int32_t p = 1; p < 120; ++p) ASSERT_FALSE(known.check(console, p));
-    for (std::int32_t slot : {2, 9, 10, 99, 100, 120}) {
-        EXPECT_EQ(hit_review(console, end, ReviewMode::manual, known, sentence, note, result), Decision::none);
-        Hit again = end;
-        again.position = slot - 1;
-        EXPECT_EQ(hit_review(console, again, ReviewMode::manual, known, sentence, note, result), Decision::none);
-        EXPECT_BYTES("\n\nknown(1)\n\nknown(" + std::to_string(slot) + ")", console.take_output());
+    for (std::int16_t slot : {1, 2, 9, 10, 99, 100, 120, 999}) {
+        show_known(console, "\n\n", slot);
+        EXPECT_BYTES("\n\nknown(" + std::to_string(slot) + ")", console.take_output());
     }
-    ASSERT_TRUE(note.close());
-    ASSERT_TRUE(result.close());
-    EXPECT_BYTES("", read_file("note"));
-    EXPECT_BYTES("\r\n", read_file("result"));
 }
 
 TEST_F(HitLines, PiecesLongerThanTheGatheringGoOutWholeAndInOrder) {

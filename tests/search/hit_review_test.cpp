@@ -6,6 +6,7 @@
 
 #include "files/file.hpp"
 #include "search/hit_review.hpp"
+#include "search/sentence_reader.hpp"
 #include "support/scripted_console.hpp"
 #include "support/test_support.hpp"
 
@@ -85,14 +86,15 @@ protected:
         EXPECT_TRUE(text.open("NOTES.TXT", FileMode::read, FileKind::text));
         EXPECT_TRUE(note.open("note", FileMode::append, FileKind::text));
         EXPECT_TRUE(result.open("result", FileMode::append, FileKind::text));
-        Hit hit{"NOTES.TXT", "RECORD.TXT", &text, position, {0x44, 0xa3}};   // DOG's pair
-        Decision d = hit_review(console, hit, mode, known_, sentence_, note, result);
+        read_sentence(text, position, sentence_);
+        Hit hit{"NOTES.TXT", "RECORD.TXT", &text, position, {0x44, 0xa3},   // DOG's pair
+                sentence_.view(), sentence_.ends_at_period};
+        Decision d = hit_review(console, hit, mode, note, result);
         note.close();
         result.close();
         return {d, console.output(), read_file("note"), read_file("result")};
     }
 
-    KnownSentences known_;
     SentenceBuffer sentence_;
 };
 
@@ -110,7 +112,6 @@ TEST_F(HitReview, TheKeysOfTheHitPrompt) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        known_.clear();
         Outcome o = review(c.keys, 12, ReviewMode::manual);
         EXPECT_EQ(o.decision, c.decision);
         EXPECT_BYTES(c.console, o.console);
@@ -139,18 +140,17 @@ TEST_F(HitReview, AutomaticModeIncludesWithoutAKey) {
     EXPECT_BYTES("The cat sat.\r\n", o.result);
 }
 
-TEST_F(HitReview, EndMarkerLeavesAnEmptyLineOnceThenIsKnown) {
-    Outcome o = review("", -1, ReviewMode::manual);
-    EXPECT_EQ(o.decision, Decision::include);
-    EXPECT_BYTES("\x1b[37m\x1b[35m", o.console);
-    EXPECT_BYTES("", o.note);
-    EXPECT_BYTES("\r\n", o.result);
-
-    o = review("", -1, ReviewMode::manual);
-    EXPECT_EQ(o.decision, Decision::none);
-    EXPECT_BYTES("known(1)", o.console);
-    EXPECT_BYTES("", o.note);
-    EXPECT_BYTES("", o.result);
+TEST_F(HitReview, TheEndOfAPassAndAKnownValue) {
+    ScriptedConsole console;
+    File result;
+    ASSERT_TRUE(result.open("result", FileMode::append, FileKind::text));
+    show_pass_end(console, "\n\n", result);
+    EXPECT_BYTES("\n\n\x1b[37m\x1b[35m", console.take_output());
+    show_known(console, "\n\n\n\n", 1);
+    show_known(console, "", 999);
+    EXPECT_BYTES("\n\n\n\nknown(1)known(999)", console.take_output());
+    ASSERT_TRUE(result.close());
+    EXPECT_BYTES("\r\n", read_file("result"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,13 @@ using mirdan::files::write_all;
 namespace mirdan {
 
 namespace {
+
+// The faults are armed on the main thread and met by the writes of any thread (a build made
+// ahead on a worker writes its index there).
+std::mutex& faults_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
 struct WriteFault {
     std::string fragment;
@@ -40,6 +48,7 @@ OtherFaults& other_faults() {
 
 // As write_all; a fault armed for this name cuts the write short.
 bool files::write_to(int fd, const std::string& name, const unsigned char* data, std::size_t n) {
+    std::unique_lock lock(faults_lock());
     WriteFault& fault = write_fault();
     if (fault.budget >= 0 && name.find(fault.fragment) != std::string::npos) {
         std::size_t allowed = static_cast<std::size_t>(fault.budget);
@@ -56,18 +65,26 @@ bool files::write_to(int fd, const std::string& name, const unsigned char* data,
         }
         fault.budget -= static_cast<long>(n);
     }
+    lock.unlock();
     return write_all(fd, data, n);
 }
 
 bool files::sync_to(int fd, const std::string& name) {
-    const std::string& fragment = other_faults().sync_fragment;
-    if (!fragment.empty() && name.find(fragment) != std::string::npos) return false;
+    {
+        std::lock_guard lock(faults_lock());
+        const std::string& fragment = other_faults().sync_fragment;
+        if (!fragment.empty() && name.find(fragment) != std::string::npos) return false;
+    }
     return ::fsync(fd) == 0;
 }
 
-bool files::may_rename_without_replacing() { return !other_faults().rename_by_linking; }
+bool files::may_rename_without_replacing() {
+    std::lock_guard lock(faults_lock());
+    return !other_faults().rename_by_linking;
+}
 
 void files::after_link(const std::string& target) {
+    std::lock_guard lock(faults_lock());
     OtherFaults& fault = other_faults();
     if (fault.rename_signal != 0 && target.find(fault.rename_fragment) != std::string::npos) {
         int signal = std::exchange(fault.rename_signal, 0);
@@ -77,20 +94,30 @@ void files::after_link(const std::string& target) {
 
 namespace fault {
 void fail_writes_after(std::string_view fragment, long bytes) {
+    std::lock_guard lock(faults_lock());
     write_fault().fragment = std::string(fragment);
     write_fault().budget = bytes;
 }
 void end_program_after(std::string_view fragment, long bytes, int signal) {
     fail_writes_after(fragment, bytes);
+    std::lock_guard lock(faults_lock());
     write_fault().signal = signal;
 }
-void rename_by_linking() { other_faults().rename_by_linking = true; }
+void rename_by_linking() {
+    std::lock_guard lock(faults_lock());
+    other_faults().rename_by_linking = true;
+}
 void end_program_in_rename(std::string_view fragment, int signal) {
+    std::lock_guard lock(faults_lock());
     other_faults().rename_fragment = std::string(fragment);
     other_faults().rename_signal = signal;
 }
-void fail_syncs_of(std::string_view fragment) { other_faults().sync_fragment = std::string(fragment); }
+void fail_syncs_of(std::string_view fragment) {
+    std::lock_guard lock(faults_lock());
+    other_faults().sync_fragment = std::string(fragment);
+}
 void clear() {
+    std::lock_guard lock(faults_lock());
     write_fault() = WriteFault();
     other_faults() = OtherFaults();
 }

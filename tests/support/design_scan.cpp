@@ -1,6 +1,7 @@
-// The index scan and the signature collection of a hit sentence. Both read any index, damaged
-// or cut short, without reading past its end: the end of the file ends them as an end marker does.
-#include "index/scan.hpp"
+// The design's index scan and the signature collection of a hit sentence. Both read any index,
+// damaged or cut short, without reading past its end: the end of the file ends them as an end
+// marker does.
+#include "support/design_scan.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,0 +1,61 @@
+// The walks of the stored indexes of the files a word search reaches next, made ahead on the
+// workers while it reviews the hits of the files before. A walk reads an index image and
+// touches no search state; the replay at the file's turn takes it when the index the turn
+// opened is the one walked (the same file, size and time), and walks the index itself as it
+// always has otherwise, or for an index that is to be built, one of the search's own streams or
+// the result text.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "files/file.hpp"
+#include "files/file_image.hpp"
+#include "index/index_walk.hpp"
+#include "index/signature.hpp"
+#include "search/search_state.hpp"
+#include "system/workers.hpp"
+
+namespace mirdan::search {
+
+class WalksAhead {
+public:
+    // For a word search of state's listed files for pairs (which the words give whatever
+    // their case), on workers; result and note are its streams.
+    WalksAhead(const SearchState& state, const files::File& result, const files::File& note,
+               std::span<const index::Signature> pairs, system::Workers& workers);
+    // Waits for the walks still running: they read what goes with them.
+    ~WalksAhead();
+    WalksAhead(const WalksAhead&) = delete;
+    WalksAhead& operator=(const WalksAhead&) = delete;
+
+    // The listed file f is reached: the walks of the files after it, a few ahead, start.
+    void reach(int f);
+    // A walk made ahead, with the image it walked, which it reads again.
+    struct Walked {
+        files::File index;
+        files::FileImage image;
+        index::IndexWalk walk;
+        std::exception_ptr failure;   // carried from the worker, raised at the file's turn
+        std::atomic<bool> done{false};
+    };
+    // The walk of listed file f's index, whose turn opened index, when it was made ahead of
+    // that very index; null otherwise. A failure of the walk is raised here.
+    std::unique_ptr<Walked> take(int f, const files::File& index);
+
+private:
+    void start(int f);
+
+    const SearchState& state_;
+    const files::File& result_;
+    const files::File& note_;
+    std::vector<index::Signature> pairs_;
+    system::Workers& workers_;
+    std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
+    std::vector<bool> looked_at_;
+};
+
+}  // namespace mirdan::search
