@@ -177,11 +177,11 @@ TEST_F(ArchiveIntegrity, ASaveFileOfALongNameIsArchived) {
 TEST_F(ArchiveIntegrity, AFolderThatCannotBeWrittenIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "running as a second user (nobody) needs root";
     ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir("shared", 0755), 0);
-    write_file("shared/subject.sav", "older.\r\n");
-    ASSERT_EQ(::chown("shared/subject.sav", 65534, 65534), 0);
+    ASSERT_EQ(::mkdir("group", 0755), 0);
+    write_file("group/subject.sav", "older.\r\n");
+    ASSERT_EQ(::chown("group/subject.sav", 65534, 65534), 0);
     ASSERT_EQ(::chmod("LOOK.AT", 0644), 0);
-    state.save_file.assign("shared/subject.sav");
+    state.save_file.assign("group/subject.sav");
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     pid_t child = ::fork();
@@ -204,8 +204,8 @@ TEST_F(ArchiveIntegrity, AFolderThatCannotBeWrittenIsNamed) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 97) GTEST_SKIP() << "root here cannot become another user";
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_BYTES("archive needs to write in shared: Permission denied\n", said);
-    EXPECT_BYTES("older.\r\n", read_file("shared/subject.sav"));
+    EXPECT_BYTES("archive needs to write in group: Permission denied\n", said);
+    EXPECT_BYTES("older.\r\n", read_file("group/subject.sav"));
 }
 
 }  // namespace
