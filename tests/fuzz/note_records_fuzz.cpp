@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     review::ReferenceRecord record;
     std::size_t records = 0;
     while (review::read_reference_record(note, record)) {
-        fuzz::check(record.name.size() <= 49, "name fits its entry");
+        fuzz::check(record.name.size() <= base::FileName::kCapacity, "name fits its entry");
         fuzz::check(++records <= size, "every record consumes input");
     }
     return 0;
