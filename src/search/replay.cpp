@@ -90,13 +90,10 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
         const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
         const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
-        const MadeHit* made_hit = nullptr;
-        if (made && sentence.ordinal != 0) {
-            made_hit = made->next();
-            if (!made_hit) {
-                made = nullptr;
-                text = file_.text_bytes();
-            }
+        const MadeHit* made_hit = made ? made->next() : nullptr;
+        if (made && made->off()) {
+            made = nullptr;
+            text = file_.text_bytes();
         }
         for (std::size_t times = 0; times < hits[k].times; ++times) {
             last_hit_ = k;

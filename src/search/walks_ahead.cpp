@@ -85,13 +85,14 @@ void WalksAhead::start(int f) {
             // Read again only where the replay collects a sentence or stops.
             w->image.release_pages();
             walked_whole = w->image.intact();
+            if (walked_whole && w->hits) w->hits->prepare();
         } catch (...) {
             w->failure = std::current_exception();
         }
         HitsAhead* hits = w->hits.get();
         w->done.store(true, std::memory_order_release);
-        if (hits && walked_whole) {
-            hits->produce();
+        if (hits && walked_whole && !w->failure) {
+            hits->start();
         } else if (hits) {
             hits->abandon();
         }
