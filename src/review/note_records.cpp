@@ -95,13 +95,28 @@ char* put_hex(char* out, unsigned long value) {
 
 }  // namespace
 
+std::size_t stored_reference_record(char* out, std::string_view name, std::int32_t position,
+                                    unsigned char signature) {
+    // A blank, the name, a blank, up to 16 digits, a blank, 2 digits, a blank, CR LF.
+    char* at = out;
+    *at++ = ' ';
+    if (!name.empty()) std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = ' ';
+    at = put_hex(at, static_cast<unsigned long>(position));
+    *at++ = ' ';
+    at = put_hex(at, signature);
+    std::memcpy(at, " \r\n", 3);
+    at += 3;
+    return static_cast<std::size_t>(at - out);
+}
+
 void write_reference_record(File& note, std::string_view name, std::int32_t position,
                             unsigned char signature) {
     // Built whole with its line end as stored, CR LF, and written as it is: once per hit, so
     // neither a format nor a search for line feeds. A name holds no line feed (no blank at
     // all); one too long for the line on the stack takes the general way, whole.
-    constexpr std::size_t kNameRoom = 64;
-    if (name.size() > kNameRoom) {
+    if (name.size() > kStoredRecordName) {
         std::string line(name.size() + 32, '\0');
         note.write(LineBuilder(line.data(), line.size())
                        .text(" ")
@@ -114,19 +129,8 @@ void write_reference_record(File& note, std::string_view name, std::int32_t posi
                        .view());
         return;
     }
-    // A blank, the name, a blank, up to 16 digits, a blank, 2 digits, a blank, CR LF.
-    char line[1 + kNameRoom + 1 + 16 + 1 + 2 + 1 + 2];
-    char* at = line;
-    *at++ = ' ';
-    if (!name.empty()) std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    *at++ = ' ';
-    at = put_hex(at, static_cast<unsigned long>(position));
-    *at++ = ' ';
-    at = put_hex(at, signature);
-    std::memcpy(at, " \r\n", 3);
-    at += 3;
-    note.write_stored(std::string_view(line, static_cast<std::size_t>(at - line)));
+    char line[kStoredRecordMost];
+    note.write_stored(std::string_view(line, stored_reference_record(line, name, position, signature)));
 }
 
 namespace {

@@ -23,6 +23,13 @@ struct ReferenceRecord {
 void write_reference_record(files::File& note, std::string_view name, std::int32_t position,
                             unsigned char signature);
 
+// The same record as the note file stores it (its line end CR LF), for a name of at most
+// kStoredRecordName bytes, built into out, which holds kStoredRecordMost bytes; its length.
+inline constexpr std::size_t kStoredRecordName = 64;
+inline constexpr std::size_t kStoredRecordMost = 1 + kStoredRecordName + 1 + 16 + 1 + 2 + 1 + 2;
+std::size_t stored_reference_record(char* out, std::string_view name, std::int32_t position,
+                                    unsigned char signature);
+
 // The longest record write_reference_record stores, short of its line feed: a blank, a name of
 // the longest path, a blank, a position of 8 digits, a blank, 2 digits, a blank and the CR.
 inline constexpr std::size_t kLongestRecord = 1 + base::FileName::kCapacity + 1 + 8 + 1 + 2 + 1 + 1;

@@ -137,10 +137,74 @@ private:
     std::size_t length_ = 0;
 };
 
+// The same gathering into a buffer of a fixed size, for a hit made ahead. Bytes past its end
+// are not written: the piece is then spoilt.
+class BufferPiece {
+public:
+    BufferPiece(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+    void add(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (bytes.size() > capacity_ - length_) {
+            spoilt_ = true;
+            return;
+        }
+        std::memcpy(out_ + length_, bytes.data(), bytes.size());
+        length_ += bytes.size();
+    }
+    void add_hex(std::uint32_t value) {
+        char digits[8];
+        std::size_t n = 0;
+        do {
+            digits[sizeof digits - 1 - n++] = "0123456789abcdef"[value & 15];
+            value >>= 4;
+        } while (value != 0);
+        add(std::string_view(digits + sizeof digits - n, n));
+    }
+    std::size_t length() const { return length_; }
+    bool spoilt() const { return spoilt_; }
+
+private:
+    char* out_;
+    std::size_t capacity_;
+    std::size_t length_ = 0;
+    bool spoilt_ = false;
+};
+
+// A hit's console bytes after its lead on a console without a text screen: the line with the
+// name and the position, the sentence broken into lines (its words marked where the console
+// marks them), the colours.
+template <typename Piece>
+void add_plain_hit(Piece& piece, const Hit& hit, const SentenceLines& lines, bool marks_words) {
+    if (hit.position >= 0) {
+        piece.add("\nin file ");
+        piece.add(hit.listed_name);
+        piece.add(" at position ");
+        piece.add_hex(static_cast<std::uint32_t>(hit.position));
+        piece.add("\n");
+    }
+    piece.add(screen::white);
+    if (marks_words) {
+        WordMarks marks;
+        mark_words(hit.sentence, hit.ends_at_period, hit.pair, marks);
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < lines.count; ++i) {
+            add_marked(piece, hit.sentence, lines[i], marks, next);
+            if (i + 1 < lines.count) piece.add("\n");
+        }
+    } else {
+        for (std::size_t i = 0; i < lines.count; ++i) {
+            piece.add(lines[i]);
+            if (i + 1 < lines.count) piece.add("\n");
+        }
+    }
+    piece.add(screen::magenta);
+}
+
 // The line, with the words of marks from next on that fall inside it between screen::bold and
 // screen::normal_intensity. A word holds no space, and lines break only after a space: a
 // marked word never spans a break.
-void add_marked(ConsolePiece& piece, std::string_view sentence, std::string_view line,
+template <typename Piece>
+void add_marked(Piece& piece, std::string_view sentence, std::string_view line,
                 const WordMarks& marks, std::size_t& next) {
     const std::size_t from = static_cast<std::size_t>(line.data() - sentence.data());
     const std::size_t to = from + line.size();
@@ -244,36 +308,25 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& not
     piece.add(hit.lead);
 
     const terminal::TextScreen* screen = console.text_screen();
-    if (hit.position >= 0) {
-        piece.add("\nin file ");
-        if (screen) piece.add(terminal::shown_on(console, hit.listed_name));
-        else piece.add(hit.listed_name);
-        piece.add(" at position ");
-        piece.add_hex(static_cast<std::uint32_t>(hit.position));
-        piece.add("\n");
-    }
     const std::size_t n = hit.sentence.size();
     SentenceLines lines;
     break_lines(hit.sentence, lines);
-    piece.add(screen::white);
-    if (screen) {
-        piece.add(shown_sentence(console, *screen, hit.sentence, hit.ends_at_period, hit.pair));
-    } else if (console.marks_words()) {
-        WordMarks marks;
-        mark_words(hit.sentence, hit.ends_at_period, hit.pair, marks);
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < lines.count; ++i) {
-            add_marked(piece, hit.sentence, lines[i], marks, next);
-            if (i + 1 < lines.count) piece.add("\n");
-        }
+    if (!screen) {
+        add_plain_hit(piece, hit, lines, console.marks_words());
+        piece.write();
     } else {
-        for (std::size_t i = 0; i < lines.count; ++i) {
-            piece.add(lines[i]);
-            if (i + 1 < lines.count) piece.add("\n");
+        if (hit.position >= 0) {
+            piece.add("\nin file ");
+            piece.add(terminal::shown_on(console, hit.listed_name));
+            piece.add(" at position ");
+            piece.add_hex(static_cast<std::uint32_t>(hit.position));
+            piece.add("\n");
         }
+        piece.add(screen::white);
+        piece.add(shown_sentence(console, *screen, hit.sentence, hit.ends_at_period, hit.pair));
+        piece.add(screen::magenta);
+        piece.write();
     }
-    piece.add(screen::magenta);
-    piece.write();
     if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.pair.byte);
 
     Decision decision = Decision::include;
@@ -287,6 +340,26 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& not
         result.write_stored("\r\n");
     }
     return decision;
+}
+
+bool make_hit(const Hit& hit, bool marks_words, char* out, MadeHit& made) {
+    if (hit.record_name.size() > review::kStoredRecordName || hit.position < 0 || hit.sentence.empty()) {
+        return false;
+    }
+    SentenceLines lines;
+    break_lines(hit.sentence, lines);
+    constexpr std::size_t kConsoleMost = 4096;
+    BufferPiece piece(out + MadeHit::kLeadRoom, kConsoleMost);
+    add_plain_hit(piece, hit, lines, marks_words);
+    if (piece.spoilt()) return false;
+    made.console = out;
+    made.console_size = piece.length();
+    char* record = out + MadeHit::kLeadRoom + piece.length();
+    made.record = std::string_view(
+        record, review::stored_reference_record(record, hit.record_name, hit.position, hit.pair.byte));
+    char* entry = record + made.record.size();
+    made.entry = result_entry(lines, std::span<char>(entry, SentenceBuffer::kLimit + 1 + 2 * SentenceLines::kMost));
+    return true;
 }
 
 void show_known(Console& console, std::string_view lead, std::int16_t slot) {
@@ -309,6 +382,20 @@ void show_pass_end(Console& console, std::string_view lead, File& result) {
 
 Decision HitPrinter::take(const Hit& hit) {
     return hit_review(console_, hit, state_.review_mode, note_, result_);
+}
+
+Decision HitPrinter::take_made(std::string_view lead, const MadeHit& hit) {
+    if (lead.size() <= MadeHit::kLeadRoom) {
+        char* start = hit.console + MadeHit::kLeadRoom - lead.size();
+        if (!lead.empty()) std::memcpy(start, lead.data(), lead.size());
+        console_.write(std::string_view(start, lead.size() + hit.console_size));
+    } else {
+        console_.write(lead);
+        console_.write(std::string_view(hit.console + MadeHit::kLeadRoom, hit.console_size));
+    }
+    note_.write_stored(hit.record);
+    result_.write_stored(hit.entry);
+    return Decision::include;
 }
 
 void HitPrinter::known(std::string_view lead, std::int16_t slot) { show_known(console_, lead, slot); }

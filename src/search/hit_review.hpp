@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/file.hpp"
+#include "review/note_records.hpp"
 #include "search/hit_marks.hpp"
 #include "search/hit_sink.hpp"
 #include "search/search_state.hpp"
@@ -27,6 +28,12 @@ void write_wrapped(terminal::Console& console, std::string_view bytes, const Wor
 // order, in more).
 Decision hit_review(terminal::Console& console, const Hit& hit, ReviewMode mode, files::File& note,
                     files::File& result);
+// The most bytes make_hit makes for one hit.
+inline constexpr std::size_t kMadeHitMost = MadeHit::kLeadRoom + 4096 + review::kStoredRecordMost + 520;
+// Makes into out (kMadeHitMost bytes) what hit_review writes for hit, after its lead, in
+// automatic mode on a console without a text screen whose marks_words() is marks_words. False
+// when the hit's bytes cannot be made so (a record name longer than a stored record takes).
+bool make_hit(const Hit& hit, bool marks_words, char* out, MadeHit& made);
 // A known value: the lead and "known(%d)" with its slot, nothing else.
 void show_known(terminal::Console& console, std::string_view lead, std::int16_t slot);
 // The end of a pass, new to the known sentences: the lead and the two colours on the console,
@@ -39,6 +46,7 @@ public:
     HitPrinter(terminal::Console& console, const SearchState& state, files::File& note, files::File& result)
         : console_(console), state_(state), note_(note), result_(result) {}
     Decision take(const Hit& hit) override;
+    Decision take_made(std::string_view lead, const MadeHit& hit) override;
     void known(std::string_view lead, std::int16_t slot) override;
     void pass_end(std::string_view lead) override;
 

@@ -4,6 +4,7 @@
 // is the hit review, hit_review.hpp: console lines, reference record, result text entry).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,11 +32,24 @@ struct Hit {
     std::string_view lead{};
 };
 
+// The bytes the sink writes for a new sentence, made before its turn: room for the lead, the
+// console bytes after it, the reference record and the result text entry as stored. Made only
+// for the automatic review on a console without a text screen, where the decision is include.
+struct MadeHit {
+    static constexpr std::size_t kLeadRoom = 16;
+    char* console = nullptr;   // kLeadRoom bytes of room, then console_size bytes
+    std::size_t console_size = 0;
+    std::string_view record{};
+    std::string_view entry{};
+};
+
 class HitSink {
 public:
     virtual ~HitSink() = default;
     // A new sentence; returns include, skip or abort.
     virtual Decision take(const Hit& hit) = 0;
+    // A new sentence whose bytes were made before its turn; returns include.
+    virtual Decision take_made(std::string_view lead, const MadeHit& hit) = 0;
     // A value this chain has offered before (a sentence, or the end of a pass), slot the lowest
     // slot of the known sentences that holds it.
     virtual void known(std::string_view lead, std::int16_t slot) = 0;

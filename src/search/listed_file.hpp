@@ -30,6 +30,7 @@ public:
 
     std::string_view name() const { return listed_; }
     const files::File& index() const { return index_; }
+    const files::File& text() const { return text_; }
     std::span<const unsigned char> index_bytes() const { return index_image_.bytes(); }
     files::FileImage& index_image() { return index_image_; }
     // Gives the index image's pages back; the bytes stay readable, read again when needed.

@@ -50,7 +50,7 @@ void Replay::walked(std::span<const index::Signature> pairs) {
 }
 
 Decision Replay::offer(std::int32_t value, std::string_view record_name, index::Signature pair,
-                       std::string_view lead) {
+                       std::string_view lead, const MadeHit* made) {
     if (const std::int16_t slot = state_.known.check(value); slot > 0) {
         sink_.known(lead, slot);
         return Decision::none;
@@ -61,6 +61,7 @@ Decision Replay::offer(std::int32_t value, std::string_view record_name, index::
         sink_.pass_end(lead);
         return Decision::include;
     }
+    if (made) return sink_.take_made(lead, *made);
     file_.read_sentence(value, state_.sentence);
     Hit hit = file_.hit(record_name, value, pair, state_.sentence);
     hit.lead = lead;
@@ -75,20 +76,32 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
     // The value of a hit before the index's first marker: what the last scan stored.
     const std::int32_t carried =
         state_.scan.ring[static_cast<std::uint8_t>(state_.scan.ring_position - 1) % 16];
-    const std::span<const unsigned char> text = file_.text_bytes();
+    HitsAhead* made = made_ && made_->begin_pass(slot) ? made_ : nullptr;
+    // The text is read only for the hits not made ahead.
+    std::span<const unsigned char> text = made ? std::span<const unsigned char>() : file_.text_bytes();
     // A cursor a few hits ahead asks for the text of its hit.
     const std::span<const index::IndexWalk::SlotHit> hits = walk_.hits(slot);
-    for (std::size_t k = 0; k < kPrefetchText && k < hits.size(); ++k) {
-        walk_.prefetch_text(hits[k].sentence, text);
+    if (!made) {
+        for (std::size_t k = 0; k < kPrefetchText && k < hits.size(); ++k) {
+            walk_.prefetch_text(hits[k].sentence, text);
+        }
     }
     for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
         const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
         const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
+        const MadeHit* made_hit = made ? made->next() : nullptr;
+        if (made && made->off()) {
+            made = nullptr;
+            text = file_.text_bytes();
+        }
         for (std::size_t times = 0; times < hits[k].times; ++times) {
             last_hit_ = k;
             ++hits_;
-            if (offer(value, record_name, pair, calls.scan_call()) == Decision::abort) return true;
+            if (offer(value, record_name, pair, calls.scan_call(), times == 0 ? made_hit : nullptr) ==
+                Decision::abort) {
+                return true;
+            }
         }
     }
     const std::string_view lead = calls.scan_call();

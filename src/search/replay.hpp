@@ -17,6 +17,7 @@
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
 #include "search/hit_sink.hpp"
+#include "search/hits_ahead.hpp"
 #include "search/listed_file.hpp"
 #include "search/search_state.hpp"
 
@@ -51,11 +52,13 @@ public:
     // each known check done and each new one handed to the sink after calls.scan_call() and
     // with its bytes, and with record_name for the reference record. True after an abort.
     bool pass(std::size_t slot, std::string_view record_name, ScanCalls& calls);
+    // The hits of the walk taken, made ahead: the new ones among them go to the sink as made.
+    void made_ahead(HitsAhead& hits) { made_ = &hits; }
 
 private:
     // One value of a pass through the known check to the sink.
     Decision offer(std::int32_t value, std::string_view record_name, index::Signature pair,
-                   std::string_view lead);
+                   std::string_view lead, const MadeHit* made = nullptr);
     // ORs into the map the sentences the passes of the current walk have found so far.
     void collect();
 
@@ -63,6 +66,7 @@ private:
     index::IndexWalk& walk_;
     ListedFile& file_;
     HitSink& sink_;
+    HitsAhead* made_ = nullptr;
     std::array<index::Signature, index::IndexWalk::kSlots> pairs_{};
     std::size_t pair_count_ = 0;
     bool walked_ = false;

@@ -6,6 +6,7 @@
 
 #include "base/file_names.hpp"
 #include "index/sentence_index.hpp"
+#include "review/note_records.hpp"
 
 namespace mirdan::search {
 
@@ -20,12 +21,17 @@ namespace {
 // How many files past the one reached are walked ahead: one keeps the reviews fed, and a
 // prompt waiting holds little.
 constexpr int kFilesAhead = 1;
+// The longest listed name whose hits are made ahead: the console bytes of one hit fit the room
+// a hit made ahead has.
+constexpr std::size_t kLongestMadeName = 512;
 
 }  // namespace
 
 WalksAhead::WalksAhead(const SearchState& state, const File& result, const File& note,
-                       std::span<const index::Signature> pairs, system::Workers& workers)
+                       std::span<const index::Signature> pairs, system::Workers& workers, bool make_hits,
+                       bool marks_words)
     : state_(state), result_(result), note_(note), pairs_(pairs.begin(), pairs.end()), workers_(workers),
+      make_hits_(make_hits), marks_words_(marks_words),
       walks_(static_cast<std::size_t>(state.file_count)), looked_at_(walks_.size(), false) {}
 
 WalksAhead::~WalksAhead() {
@@ -56,16 +62,40 @@ void WalksAhead::start(int f) {
     if (!walked->index.is_open()) return;
     walked->image = FileImage::of(walked->index, files::Reading::in_steps);
     Walked* w = walked.get();
+    if (make_hits_) {
+        // The text is read through an image of its own; one that is not all there, or a name
+        // longer than a record made ahead holds, is left to the turn.
+        const std::string_view record_name = state_.use_results ? state_.names.previous_result.view() : name;
+        FileImage text_image = FileImage::of(text, files::Reading::in_steps);
+        if (text_image.size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
+            record_name.size() <= review::kStoredRecordName && name.size() <= kLongestMadeName) {
+            if (std::unique_ptr<HitsAhead::Ring> ring = rings_.take()) {
+                w->hits = std::make_unique<HitsAhead>(rings_, std::move(ring), workers_, w->walk, pairs_,
+                                                      std::move(text), std::move(text_image), std::string(name),
+                                                      std::string(record_name), marks_words_);
+                w->hits->counted_task();
+            }
+        }
+    }
     walks_[k] = std::move(walked);
     workers_.post([w, this] {
+        bool walked_whole = false;
         try {
             w->walk.walk(w->image.bytes(), pairs_, &w->image);
             // Read again only where the replay collects a sentence or stops.
             w->image.release_pages();
+            walked_whole = w->image.intact();
+            if (walked_whole && w->hits) w->hits->prepare();
         } catch (...) {
             w->failure = std::current_exception();
         }
+        HitsAhead* hits = w->hits.get();
         w->done.store(true, std::memory_order_release);
+        if (hits && walked_whole && !w->failure) {
+            hits->start();
+        } else if (hits) {
+            hits->abandon();
+        }
     });
 }
 

@@ -16,6 +16,7 @@
 #include "files/file_image.hpp"
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
+#include "search/hits_ahead.hpp"
 #include "search/search_state.hpp"
 #include "system/workers.hpp"
 
@@ -25,8 +26,11 @@ class WalksAhead {
 public:
     // For a word search of state's listed files for pairs (which the words give whatever
     // their case), on workers; result and note are its streams.
+    // When make_hits, the hits of each file walked ahead are made ahead too, for a console that
+    // marks the words when marks_words (see hits_ahead.hpp).
     WalksAhead(const SearchState& state, const files::File& result, const files::File& note,
-               std::span<const index::Signature> pairs, system::Workers& workers);
+               std::span<const index::Signature> pairs, system::Workers& workers, bool make_hits = false,
+               bool marks_words = false);
     // Waits for the walks still running: they read what goes with them.
     ~WalksAhead();
     WalksAhead(const WalksAhead&) = delete;
@@ -41,6 +45,8 @@ public:
         index::IndexWalk walk;
         std::exception_ptr failure;   // carried from the worker, raised at the file's turn
         std::atomic<bool> done{false};
+        // Its hits made ahead, read from the walk: it goes first.
+        std::unique_ptr<HitsAhead> hits;
     };
     // The walk of listed file f's index, whose turn opened index, when it was made ahead of
     // that very index; null otherwise. A failure of the walk is raised here.
@@ -54,6 +60,9 @@ private:
     const files::File& note_;
     std::vector<index::Signature> pairs_;
     system::Workers& workers_;
+    bool make_hits_;
+    bool marks_words_;
+    HitsAhead::Rings rings_;   // before the walks: they give their rings back
     std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
     std::vector<bool> looked_at_;
 };

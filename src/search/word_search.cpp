@@ -119,6 +119,10 @@ bool search_listed_file(Console& console, SearchState& state, int f, const Searc
             if (walked) {
                 replay.emplace(state, walked->walk, *file, sink);
                 replay->walked(pairs.view());
+                if (walked->hits && walked->hits->matches(file->text()) &&
+                    state.review_mode == ReviewMode::automatic && !console.text_screen()) {
+                    replay->made_ahead(*walked->hits);
+                }
                 walked->image.release_pages();
             } else {
                 replay.emplace(state, walk, *file, sink);
@@ -143,7 +147,10 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     index::IndexWalk walk;
     BuildsAhead builds(state, streams.result, streams.note);
     const WordPairs pairs = word_pairs(state);
-    WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers());
+    // The hits of an automatic search on a console without a text screen are made ahead too.
+    const bool make_hits = state.review_mode == ReviewMode::automatic && !console.text_screen();
+    WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
+                     console.marks_words());
     for (int f = 0; f < state.file_count; ++f) {
         const bool aborted = search_listed_file(console, state, f, streams, printer, walk, {builds, walks});
         // The tables of a file searched are not kept beside those of the walks ahead.

@@ -51,6 +51,10 @@ public:
         events.push_back(std::string(lead) + "known " + std::to_string(slot));
     }
     void pass_end(std::string_view lead) override { events.push_back(std::string(lead) + "end"); }
+    Decision take_made(std::string_view lead, const MadeHit& hit) override {
+        events.push_back(std::string(lead) + "made " + std::string(hit.record));
+        return Decision::include;
+    }
 
     std::vector<std::string> events;
 

@@ -1,0 +1,197 @@
+// Hits made ahead: made on workers into a ring of chunks, copied out on the main thread.
+#include "search/hits_ahead.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "search/hit_review.hpp"
+
+namespace mirdan::search {
+
+std::unique_ptr<HitsAhead::Ring> HitsAhead::Rings::take() {
+    if (!free_.empty()) {
+        std::unique_ptr<Ring> ring = std::move(free_.back());
+        free_.pop_back();
+        return ring;
+    }
+    if (made_ == kMost) return nullptr;
+    ++made_;
+    return std::make_unique<Ring>();
+}
+
+HitsAhead::HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers,
+                     const index::IndexWalk& walk, std::span<const index::Signature> pairs, files::File text,
+                     files::FileImage image, std::string listed, std::string record_name, bool marks_words)
+    : rings_(rings), ring_(std::move(ring)), workers_(workers), walk_(walk), pairs_(pairs.begin(), pairs.end()),
+      text_(std::move(text)), image_(std::move(image)), listed_(std::move(listed)),
+      record_name_(std::move(record_name)), marks_words_(marks_words) {
+    // A ring used before holds the numbers of its chunks of then.
+    for (Chunk& chunk : *ring_) {
+        chunk.ready.store(0, std::memory_order_relaxed);
+        chunk.failure = nullptr;
+    }
+}
+
+HitsAhead::~HitsAhead() {
+    stop_.store(true, std::memory_order_relaxed);
+    workers_.wait_until([&] { return tasks_.load(std::memory_order_acquire) == 0; }, [] {});
+    rings_.give(std::move(ring_));
+}
+
+bool HitsAhead::matches(const files::File& text) const {
+    return text.same_file(text_) && text.size_at_open() == text_.size_at_open() &&
+           text.modified_at_open() == text_.modified_at_open();
+}
+
+void HitsAhead::prepare() {
+    slot_starts_.resize(pairs_.size() + 1);
+    std::size_t total = 0;
+    for (std::size_t slot = 0; slot < pairs_.size(); ++slot) {
+        slot_starts_[slot] = total;
+        total += walk_.hits(slot).size();
+    }
+    slot_starts_[pairs_.size()] = total;
+    chunk_total_ = (total + kChunkHits - 1) / kChunkHits;
+}
+
+void HitsAhead::start() {
+    const std::size_t makers = std::min(kMakers, chunk_total_);
+    for (std::size_t m = 1; m < makers; ++m) {
+        counted_task();
+        workers_.post([this] { produce(); });
+    }
+    produce();
+}
+
+void HitsAhead::fill(Chunk& chunk, std::size_t c) {
+    chunk.count = 0;
+    std::size_t used = 0;
+    const std::size_t first = c * kChunkHits;
+    const std::size_t end = std::min(first + kChunkHits, slot_starts_.back());
+    std::size_t slot = static_cast<std::size_t>(
+        std::upper_bound(slot_starts_.begin(), slot_starts_.end() - 1, first) - slot_starts_.begin() - 1);
+    const std::span<const unsigned char> text = image_.bytes();
+    SentenceBuffer sentence;
+    for (std::size_t n = first; n < end; ++n) {
+        while (n >= slot_starts_[slot + 1]) ++slot;
+        if (kChunkBytes - used < sizeof(Head) + kMadeHitMost) return;   // the rest at their turn
+        const index::IndexWalk::SlotHit& slot_hit = walk_.hits(slot)[n - slot_starts_[slot]];
+        const index::IndexWalk::HitSentence& at = walk_.hit_sentence(slot_hit.sentence);
+        Head head;
+        // A hit before the index's first marker has the value the ring holds at its turn.
+        MadeHit made;
+        if (at.ordinal != 0) {
+            read_sentence(text, at.offset, sentence);
+            const Hit hit{listed_, record_name_, nullptr, at.offset, pairs_[slot], sentence.view(),
+                          sentence.ends_at_period};
+            if (make_hit(hit, marks_words_, chunk.bytes.data() + used + sizeof head, made)) {
+                head = {static_cast<std::uint32_t>(made.console_size), static_cast<std::uint32_t>(made.record.size()),
+                        static_cast<std::uint32_t>(made.entry.size())};
+            }
+        }
+        std::memcpy(chunk.bytes.data() + used, &head, sizeof head);
+        used += sizeof head;
+        if (head.console != Head::kNotMade) used += MadeHit::kLeadRoom + head.console + head.record + head.entry;
+        ++chunk.count;
+    }
+}
+
+void HitsAhead::produce() {
+    for (;;) {
+        if (stop_.load(std::memory_order_relaxed) || workers_.stopping()) break;
+        std::size_t c = claimed_.load();
+        if (c >= chunk_total_) break;
+        if (c >= consumed_.load() + kChunks) {
+            // Full: the main thread starts a maker again when it empties a chunk, unless this
+            // one takes its pause back because a chunk was emptied meanwhile.
+            paused_.fetch_add(1);
+            if (claimed_.load() >= consumed_.load() + kChunks) break;
+            int paused = paused_.load();
+            while (paused > 0 && !paused_.compare_exchange_weak(paused, paused - 1)) {
+            }
+            if (paused == 0) break;   // the main thread has started a maker in its place
+            continue;
+        }
+        if (!claimed_.compare_exchange_weak(c, c + 1)) continue;
+        Chunk& chunk = (*ring_)[c % kChunks];
+        try {
+            fill(chunk, c);
+        } catch (...) {
+            chunk.failure = std::current_exception();
+        }
+        // A read that met the text cut short beneath its image read zeros: the chunk's hits
+        // are made at their turn, from the text as it is then.
+        if (!image_.intact()) chunk.count = 0;
+        chunk.ready.store(c + 1, std::memory_order_release);
+    }
+    // Nothing of this object is touched after the count: it may be gone.
+    tasks_.fetch_sub(1, std::memory_order_release);
+}
+
+bool HitsAhead::begin_pass(std::size_t slot) {
+    if (off_) return false;
+    if (slot < next_slot_) return false;
+    if (slot > next_slot_) {
+        off_ = true;   // the hits would be taken out of their order
+        return false;
+    }
+    ++next_slot_;
+    return true;
+}
+
+void HitsAhead::release_chunk() {
+    holding_ = false;
+    const std::size_t consumed = consumed_.fetch_add(1) + 1;
+    // The makers stopped at a full ring go on once half of it is empty: a start for every
+    // chunk would cost more than the chunk.
+    if (paused_.load() > 0 && claimed_.load() - consumed <= kChunks / 2) {
+        for (int n = paused_.exchange(0); n > 0; --n) {
+            counted_task();
+            workers_.post([this] { produce(); });
+        }
+    }
+}
+
+const MadeHit* HitsAhead::next() {
+    if (off_) return nullptr;
+    if (in_chunk_ == chunk_hits_) {
+        if (holding_) release_chunk();
+        if (taken_ >= chunk_total_) {
+            off_ = true;
+            return nullptr;
+        }
+        Chunk& chunk = (*ring_)[taken_ % kChunks];
+        for (unsigned spins = 0; chunk.ready.load(std::memory_order_acquire) != taken_ + 1; ++spins) {
+            if (spins >= 64) std::this_thread::yield();
+        }
+        // The last chunk: the makers read the text no more.
+        if (taken_ + 1 == chunk_total_) image_.release_pages();
+        if (chunk.failure) {
+            off_ = true;
+            std::rethrow_exception(chunk.failure);
+        }
+        chunk_hits_ = std::min(kChunkHits, slot_starts_.back() - taken_ * kChunkHits);
+        records_ = chunk.count;
+        in_chunk_ = 0;
+        read_at_ = 0;
+        ++taken_;
+        holding_ = true;
+    }
+    ++in_chunk_;
+    if (in_chunk_ > records_) return nullptr;
+    Chunk& chunk = (*ring_)[(taken_ - 1) % kChunks];
+    Head head;
+    std::memcpy(&head, chunk.bytes.data() + read_at_, sizeof head);
+    read_at_ += sizeof head;
+    if (head.console == Head::kNotMade) return nullptr;
+    char* console = chunk.bytes.data() + read_at_;
+    made_.console = console;
+    made_.console_size = head.console;
+    made_.record = std::string_view(console + MadeHit::kLeadRoom + head.console, head.record);
+    made_.entry = std::string_view(console + MadeHit::kLeadRoom + head.console + head.record, head.entry);
+    read_at_ += MadeHit::kLeadRoom + head.console + head.record + head.entry;
+    return &made_;
+}
+
+}  // namespace mirdan::search

@@ -1,0 +1,145 @@
+// The hits of a listed file made ahead on a worker: the bytes the hit review writes for each hit
+// of a warm automatic word search (console piece, reference record, result text entry), made
+// from the walk of the file's index made ahead and from an image of its text, while the main
+// thread reviews the files before it. The main thread keeps all that flows from hit to hit (the
+// known check, the ring, the signature map, the words) and only copies out the bytes made ahead
+// for each new hit; a hit not made ahead is made at its turn as ever.
+//
+// The bytes go into a ring of chunks of a bounded size, each chunk the hits of a fixed run of
+// the file's hit sentences, pass by pass. Several workers fill the chunks and the main thread
+// empties them in order, handed over without a lock: a worker that finds the ring full stops,
+// and the main thread starts it again when it empties a chunk. The rings are kept for the
+// files after.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/file.hpp"
+#include "files/file_image.hpp"
+#include "index/index_walk.hpp"
+#include "index/signature.hpp"
+#include "search/hit_sink.hpp"
+#include "search/sentence_reader.hpp"
+#include "system/workers.hpp"
+
+namespace mirdan::search {
+
+class HitsAhead {
+public:
+    static constexpr std::size_t kChunkHits = 128;   // hit sentences a chunk stands for
+    static constexpr std::size_t kChunkBytes = 72 * 1024;
+    static constexpr std::size_t kChunks = 16;
+    // How many workers make one file's hits.
+    static constexpr std::size_t kMakers = 4;
+    struct Chunk {
+        std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
+        std::size_t count = 0;               // hits made into it, from its first on
+        std::exception_ptr failure;          // carried from the worker, raised at its turn
+        std::array<char, kChunkBytes> bytes;
+    };
+    using Ring = std::array<Chunk, kChunks>;
+
+    // The rings of a search: at most two files' hits are made at once (the file reviewed and
+    // the next), and their rings go on to the files after them. Taken and given back on the
+    // main thread.
+    class Rings {
+    public:
+        std::unique_ptr<Ring> take();
+        void give(std::unique_ptr<Ring> ring) { free_.push_back(std::move(ring)); }
+
+    private:
+        static constexpr std::size_t kMost = 2;
+        std::vector<std::unique_ptr<Ring>> free_;
+        std::size_t made_ = 0;
+    };
+
+    // The hits of walk (of the index of the text text, for pairs), made for the listed name
+    // listed and the record name record_name, the words marked when marks_words; text is read
+    // through its image. Nothing is made until start() runs, once the walk is done.
+    HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers, const index::IndexWalk& walk,
+              std::span<const index::Signature> pairs, files::File text, files::FileImage image,
+              std::string listed, std::string record_name, bool marks_words);
+    // Stops the workers making them and waits for them; the ring goes back.
+    ~HitsAhead();
+    HitsAhead(const HitsAhead&) = delete;
+    HitsAhead& operator=(const HitsAhead&) = delete;
+
+    // Counts the task that is to call start() or abandon(), before it is posted.
+    void counted_task() { tasks_.fetch_add(1, std::memory_order_relaxed); }
+    // On a worker, once the walk is done and before the main thread may take it: the run of
+    // the walk's hits. Then start(): starts the other makers and makes hits with them.
+    void prepare();
+    void start();
+    // On a worker, in place of start(): the walk failed, no hit is made ahead.
+    void abandon() { tasks_.fetch_sub(1, std::memory_order_release); }
+
+    // At the file's turn: whether the text the turn opened is the one read ahead, as it was.
+    bool matches(const files::File& text) const;
+    // The pass for slot begins: true when its hits are made ahead (the first pass of each slot,
+    // in the order of the slots), false for the passes after the first of a slot and once the
+    // hits are no longer made ahead (off()).
+    bool begin_pass(std::size_t slot);
+    // The next hit sentence of the pass, in the order of the slot's hits, each once: its bytes,
+    // or null when it is made at its turn (one before the index's first marker, one that did
+    // not fit, one of a text cut short beneath its image). A failure of a worker is raised
+    // here. The bytes stay valid until the next call.
+    const MadeHit* next();
+    bool off() const { return off_; }
+
+private:
+    // Makes chunks until the ring is full or every chunk is claimed.
+    void produce();
+    // Fills the chunk with the hits of chunk number c.
+    void fill(Chunk& chunk, std::size_t c);
+    void release_chunk();
+
+    struct Head {
+        static constexpr std::uint32_t kNotMade = ~std::uint32_t{0};
+        std::uint32_t console = kNotMade;
+        std::uint32_t record = 0;
+        std::uint32_t entry = 0;
+    };
+
+    Rings& rings_;
+    std::unique_ptr<Ring> ring_;
+    system::Workers& workers_;
+    const index::IndexWalk& walk_;
+    std::vector<index::Signature> pairs_;
+    files::File text_;
+    files::FileImage image_;
+    std::string listed_;
+    std::string record_name_;
+    bool marks_words_;
+    // Where each slot's hits begin in the run of all of them, and their number at the end:
+    // set by prepare() before the walk is handed over, read only after.
+    std::vector<std::size_t> slot_starts_;
+    std::size_t chunk_total_ = 0;
+
+    // Shared by the workers and the main thread.
+    std::atomic<std::size_t> claimed_{0};    // chunks claimed by a maker, in order
+    std::atomic<std::size_t> consumed_{0};   // chunks emptied, in order
+    std::atomic<int> paused_{0};             // makers stopped at a full ring
+    std::atomic<bool> stop_{false};
+    std::atomic<int> tasks_{0};              // tasks queued or running
+
+    // The main thread's.
+    std::size_t next_slot_ = 0;
+    std::size_t taken_ = 0;        // chunks taken, the last one being read while holding_
+    bool holding_ = false;
+    std::size_t read_at_ = 0;
+    std::size_t in_chunk_ = 0;     // hits of the chunk held handed on
+    std::size_t chunk_hits_ = 0;   // hits the chunk held stands for
+    std::size_t records_ = 0;      // of which made into it
+    bool off_ = false;
+    MadeHit made_;
+};
+
+}  // namespace mirdan::search
