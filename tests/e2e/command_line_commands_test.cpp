@@ -25,17 +25,10 @@ using mirdan::testing::write_file;
 
 class CommandLineCommandsTest : public mirdan::testing::TempDirTest {
 protected:
-    // The user nobody cannot reach a program built inside a private folder, so the runs use a
-    // copy beside the work folder.
+    // The runs as the user nobody use a copy of the program beside the work folder.
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
-        ASSERT_EQ(mkdir("bin", 0755), 0);
-        binary_ = dir() + "/bin/mirdan";
-        std::filesystem::copy_file(MIRDAN_BINARY, binary_);
-        ASSERT_EQ(chmod(binary_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir("work", 0755), 0);
-        ASSERT_EQ(chdir("work"), 0);
+        mirdan::testing::work_beside_a_copy_of_the_program(dir(), binary_);
     }
     void TearDown() override {
         if (chdir(dir().c_str()) == 0) chmod("work", 0755);

@@ -70,17 +70,11 @@ constexpr int kNoFilter = 96;
 
 class FolderLockProgramTest : public mirdan::testing::TempDirTest {
 protected:
-    // The user nobody cannot reach a program built inside a private folder (a fresh clone in
-    // a folder of mktemp -d, say), so the runs use a copy kept beside the work folder.
+    // The runs as the user nobody use a copy of the program beside the work folder.
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
-        ASSERT_EQ(mkdir("bin", 0755), 0);
-        binary_ = dir() + "/bin/mirdan";
-        std::filesystem::copy_file(MIRDAN_BINARY, binary_);
-        ASSERT_EQ(chmod(binary_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir("work", 0755), 0);
-        ASSERT_EQ(chdir("work"), 0);
+        mirdan::testing::work_beside_a_copy_of_the_program(dir(), binary_);
+        if (HasFatalFailure()) return;
         plain_ = run_piped_program("q", options());   // the screen of a run in a folder it can read
         ASSERT_EQ(plain_.status, 0) << plain_.errors;
     }

@@ -12,9 +12,11 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -138,6 +140,19 @@ private:
     int errors_ = -1;
     PipedRun run_;
 };
+
+// The user nobody cannot reach a program built inside a private folder (a fresh clone in a
+// folder of mktemp -d, say): the test folder dir is opened to all, a copy of the program is put
+// in dir/bin, and the test goes on in dir/work. binary is the copy's path.
+inline void work_beside_a_copy_of_the_program(const std::string& dir, std::string& binary) {
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
+    binary = dir + "/bin/mirdan";
+    std::filesystem::copy_file(MIRDAN_BINARY, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/work").c_str(), 0755), 0);
+    ASSERT_EQ(chdir((dir + "/work").c_str()), 0);
+}
 
 // One whole run with the given input.
 inline PipedRun run_piped_program(const std::string& input, PipedOptions options = {}) {
