@@ -133,7 +133,9 @@ int notes_command(const std::vector<std::string>& arguments, Streams& streams) {
     search::SentenceBuffer sentence;
     std::size_t printed = 0;
     review::ReferenceRecord record;
-    while (read_reference_record(note, record)) {
+    // The records as the reviewer reads them: one a line, any other line passed over.
+    for (review::LineRead line; (line = review::read_reference_line(note, record)) != review::LineRead::end;) {
+        if (line == review::LineRead::other) continue;
         system::check_signals();
         const std::string name(record.name.view());
         if (!text.opened || text.name != name) {

@@ -113,5 +113,15 @@ TEST_F(IndexAndNotesTest, ARecordWhoseTextIsGoneOrChangedIsSaid) {
               "mirdan: B.TXT: gone, the reference at 3 cannot be shown: No such file or directory\n");
 }
 
+// A note file that is also the user's text: the lines that are no records are passed over, as
+// the reviewer passes over them, and every record after them is listed.
+TEST_F(IndexAndNotesTest, LinesThatAreNoRecordsArePassedOver) {
+    write_file("A.TXT", "The queen lays. Drones fly. The queen sleeps.");
+    write_file("NOTES", "My notes on bees\r\n A.TXT 0 e5 \r\n Fin\r\n A.TXT 1b e5 \r\n");
+    const CommandRun notes = run({"notes", "NOTES"});
+    EXPECT_EQ(notes.status, 0) << notes.err;
+    EXPECT_EQ(notes.out, "A.TXT:1:1:The queen lays.\nA.TXT:1:29:The queen sleeps.\n");
+}
+
 }  // namespace
 }  // namespace mirdan::command_line
