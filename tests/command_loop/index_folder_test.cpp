@@ -39,8 +39,6 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-// Sentences at 0, 12 (0xc) and 23 (0x17); cat is in the first and the third.
-const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
 const std::string kIndex = bytes("00 00000000 4383 5383 00 0c000000 44a3 5213 00 17000000 "
                                  "4383 41a3 46a4 00 2a000000 00 ffffffff");
 // An index that lists only the third sentence.

@@ -1,5 +1,6 @@
 // The command loop run to its end on scripted keys: what it wrote and the status it ended with,
-// a fatal file error's included.
+// a fatal file error's included; and the text the folder tests search, with its sentences at 0,
+// 12 (0xc) and 23 (0x17), cat in the first and the third.
 #pragma once
 
 #include <string>
@@ -10,6 +11,10 @@
 #include "support/scripted_console.hpp"
 
 namespace mirdan::command_loop {
+
+inline const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
+// What an automatic search of cat in kText leaves in LOOK.AT.
+inline const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 
 struct LoopRun {
     std::string output;

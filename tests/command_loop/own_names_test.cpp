@@ -33,8 +33,6 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
-const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kVictim = "a file outside the folder's own names\r\n";
 
 class OwnNames : public testing::TempDirTest {

@@ -26,8 +26,6 @@ using testing::exists;
 using testing::read_file;
 using testing::write_file;
 
-const std::string kText = "The cat sat. A dog ran.\r\nThe cat ate fish.";
-const std::string kCatResult = "The cat sat.\r\n The cat ate fish.\r\n\r\n";
 const std::string kKept = "index of ro/A.TXT kept in memory: Read-only file system\n";
 
 std::size_t count(const std::string& text, const std::string& part) {
