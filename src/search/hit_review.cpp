@@ -293,16 +293,6 @@ void write_wrapped(File& stream, std::string_view bytes) {
     });
 }
 
-void write_wrapped(Console& console, std::string_view bytes, const WordMarks& marks) {
-    ConsolePiece piece(console);
-    std::size_t next = 0;   // the first mark not yet written
-    for_each_line(bytes, [&](std::string_view run, bool broken) {
-        add_marked(piece, bytes, run, marks, next);
-        if (broken) piece.add("\n");
-    });
-    piece.write();
-}
-
 Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& note, File& result) {
     ConsolePiece piece(console);
     piece.add(hit.lead);

@@ -17,9 +17,6 @@ namespace mirdan::search {
 // counter starts at 0 for each call.
 void write_wrapped(terminal::Console& console, std::string_view bytes);
 void write_wrapped(files::File& stream, std::string_view bytes);
-// The same, with the words of marks between screen::bold and screen::normal_intensity; the
-// lines break where the plain bytes break.
-void write_wrapped(terminal::Console& console, std::string_view bytes, const WordMarks& marks);
 
 // Reviews one new sentence: shows it, writes its reference record, asks in manual mode and
 // writes its result text entry; returns the decision. note and result are text files: their
