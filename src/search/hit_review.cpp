@@ -14,6 +14,7 @@
 #include "base/shown_text.hpp"
 #include "review/note_records.hpp"
 #include "review/note_reviewer.hpp"
+#include "search/hit_marks.hpp"
 #include "terminal/screen.hpp"
 #include "terminal/text_layout.hpp"
 

@@ -6,7 +6,6 @@
 
 #include "files/file.hpp"
 #include "review/note_records.hpp"
-#include "search/hit_marks.hpp"
 #include "search/hit_sink.hpp"
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
