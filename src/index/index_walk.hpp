@@ -68,12 +68,19 @@ public:
     // sentence: read from the image.
     void add_sentence_signatures(SignatureMap& map, std::size_t h) const;
 
+    // Asks the processor for hit sentence h's place in the table, some hits before it is read
+    // (the text's prefetch then finds it at hand, as does the replay): a pass reads the table in
+    // its order but with gaps, which the processor does not foresee.
+    [[gnu::always_inline]] void prefetch_hit_sentence(std::size_t h) const {
+        if (h < hit_sentences_.size()) __builtin_prefetch(&hit_sentences_[h]);
+    }
+
     // Asks the processor for the text at a hit sentence's offset, a few hits before it is read:
     // the hits of a pass are known in advance, so their misses overlap the reviews before them.
     // Inlined where it is called: as a function of its own it has no effect that a compiler
     // must keep, and the prefetches are dropped with the call.
     [[gnu::always_inline]] void prefetch_text(std::size_t h, std::span<const unsigned char> text) const {
-        if (h >= hit_sentences_.size() || hit_sentences_[h].ordinal == 0) return;
+        if (text.empty() || h >= hit_sentences_.size() || hit_sentences_[h].ordinal == 0) return;
         auto offset = static_cast<std::uint32_t>(hit_sentences_[h].offset);
         // An offset past the text (a damaged index, an empty text) points at nothing to ask for.
         if (offset >= text.size()) return;

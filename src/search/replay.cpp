@@ -9,6 +9,8 @@ namespace {
 
 // How many hits ahead of the one reviewed the replay asks for its text.
 constexpr std::size_t kPrefetchText = 16;
+// And how many ahead for its place in the walk's table, which the text's address comes from.
+constexpr std::size_t kPrefetchEntry = 2 * kPrefetchText;
 
 }  // namespace
 
@@ -87,6 +89,7 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         }
     }
     for (std::size_t k = 0; k < hits.size(); ++k) {
+        if (k + kPrefetchEntry < hits.size()) walk_.prefetch_hit_sentence(hits[k + kPrefetchEntry].sentence);
         if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
         const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
         const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
