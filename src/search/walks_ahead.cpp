@@ -3,6 +3,7 @@
 #include "search/walks_ahead.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "base/file_names.hpp"
 #include "index/sentence_index.hpp"
@@ -43,7 +44,9 @@ WalksAhead::~WalksAhead() {
 void WalksAhead::reach(int f) {
     if (workers_.size() == 0 || pairs_.empty()) return;
     const int last = std::min(state_.file_count - 1, f + kFilesAhead);
-    for (int g = f + 1; g <= last; ++g) start(g);
+    // Where the hits are made ahead, the first file's are made so too: its turn waits for its
+    // walk as it would for its own, and then takes hits that several workers make.
+    for (int g = f == 0 && make_hits_ ? 0 : f + 1; g <= last; ++g) start(g);
 }
 
 void WalksAhead::start(int f) {
@@ -103,7 +106,10 @@ std::unique_ptr<WalksAhead::Walked> WalksAhead::take(int f, const File& index) {
     const auto k = static_cast<std::size_t>(f);
     if (k >= walks_.size() || !walks_[k]) return nullptr;
     Walked& walking = *walks_[k];
-    workers_.wait_until([&] { return walking.done.load(std::memory_order_acquire); }, [] {});
+    // The worker goes on to make hits once the walk is done, and tells no one: the turn looks.
+    for (unsigned spins = 0; !walking.done.load(std::memory_order_acquire); ++spins) {
+        if (spins >= 64) std::this_thread::yield();
+    }
     std::unique_ptr<Walked> walked = std::move(walks_[k]);
     if (walked->failure) std::rethrow_exception(walked->failure);
     // The index the turn opened must be the one walked, as it was then.

@@ -138,7 +138,7 @@ private:
     void hold_rest_of_line();
 
     static constexpr std::size_t kInputCapacity = 4096;
-    static constexpr std::size_t kOutputFlushAt = 64 * 1024;
+    static constexpr std::size_t kOutputFlushAt = 256 * 1024;
     static constexpr std::size_t kHeldLineCapacity = 4096;   // beyond it a held rest is cut
     unsigned char input_[kInputCapacity];
     std::size_t input_pos_ = 0;
