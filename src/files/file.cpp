@@ -11,15 +11,20 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/file_names.hpp"
 #include "files/file_calls.hpp"
 #include "files/regular_file.hpp"
+#include "files/write_behind.hpp"
 
 namespace mirdan::files {
 
@@ -214,6 +219,8 @@ int open_regular(std::string_view name, int flags, struct stat& st) {
     return fd;
 }
 
+File::File() = default;
+
 File::~File() { close(); }
 
 File::File(File&& other) noexcept { *this = std::move(other); }
@@ -221,6 +228,9 @@ File::File(File&& other) noexcept { *this = std::move(other); }
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
+        // The writes behind read only what goes with them, but they end with the file.
+        if (other.behind_) other.drain(false);
+        behind_ = std::move(other.behind_);
         fd_ = std::exchange(other.fd_, -1);
         mode_ = other.mode_;
         kind_ = other.kind_;
@@ -369,6 +379,7 @@ bool File::same_file(const File& other) const {
 bool File::close() {
     if (fd_ < 0) return true;
     bool ok = flush();
+    behind_.reset();
     if (::close(fd_) != 0 && mode_ != FileMode::read) ok = false;
     fd_ = -1;
     ok = ok && !failed_;
@@ -376,45 +387,181 @@ bool File::close() {
     return ok;
 }
 
+namespace {
+
+// After a write that failed part way (a full disk): the bytes it left after the last whole
+// record it held are cut off again, so that no torn record stays at the end of the file. Only
+// bytes of this write, which began at offset `before`, are ever removed.
+void cut_torn_record(int fd, std::int64_t before, const unsigned char* data, std::size_t length) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || now.st_size <= before) return;
+    const std::size_t reached = std::min(static_cast<std::size_t>(now.st_size - before), length);
+    const auto* lf = static_cast<const unsigned char*>(::memrchr(data, '\n', reached));
+    const std::int64_t whole = lf ? static_cast<std::int64_t>(lf - data) + 1 : 0;
+    if (::ftruncate(fd, static_cast<off_t>(before + whole)) != 0) return;
+}
+
+// Starts the writing back of the bytes from offset on, and does not wait for it. Where it
+// cannot be started the sync at the end does all of it, as it always would.
+void start_write_back([[maybe_unused]] int fd, [[maybe_unused]] std::int64_t from,
+                      [[maybe_unused]] std::int64_t length) {
+#if defined(SYNC_FILE_RANGE_WRITE)
+    ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+// One buffer's write: to the file, its torn record cut where a write failed part way. False
+// when it failed, with errno set.
+bool write_buffer(int fd, const std::string& name, bool whole_records, const unsigned char* data,
+                  std::size_t length) {
+    struct stat before;
+    const bool records = whole_records && ::fstat(fd, &before) == 0;
+    if (write_to(fd, name, data, length)) return true;
+    const int error = errno;
+    if (records) cut_torn_record(fd, static_cast<std::int64_t>(before.st_size), data, length);
+    errno = error;
+    return false;
+}
+
+// How many buffers a file written behind has beside the one being filled.
+constexpr std::size_t kBehindBuffers = 4;
+
+}  // namespace
+
+// What the file and the writes behind share. The writes read only what is here and the bytes
+// handed with them; the file's thread reads failed, error and thrown once none is pending.
+struct File::Behind {
+    Behind(WriteBehind& writer, int fd, std::string name, bool whole_records)
+        : writer(writer), fd(fd), name(std::move(name)), whole_records(whole_records) {}
+
+    // On the writer's thread: one buffer, then the buffer back for the file to fill again.
+    void write(unsigned char* data, std::size_t length, std::int64_t write_back_from,
+               std::int64_t write_back_length) {
+        std::unique_ptr<unsigned char[]> buffer(data);
+        bool ok = true;
+        int why = 0;
+        std::exception_ptr threw;
+        if (!failed_before) {
+            try {
+                ok = write_buffer(fd, name, whole_records, data, length);
+                why = errno;
+                if (ok && write_back_length > 0) start_write_back(fd, write_back_from, write_back_length);
+            } catch (...) {
+                threw = std::current_exception();
+            }
+        }
+        std::lock_guard hold(lock);
+        if (!ok && !failed_before) {
+            failed_before = true;
+            failed = true;
+            error = why;
+        }
+        if (threw && !thrown) thrown = threw;
+        spare.push_back(std::move(buffer));
+        --pending;
+        done.notify_all();
+    }
+
+    WriteBehind& writer;
+    const int fd;
+    const std::string name;
+    const bool whole_records;
+    bool failed_before = false;   // the writer's own: a write has failed, none after it writes
+
+    std::mutex lock;   // over what follows
+    std::condition_variable done;
+    std::vector<std::unique_ptr<unsigned char[]>> spare;
+    std::size_t made = 0;
+    std::size_t pending = 0;
+    bool failed = false;
+    int error = 0;
+    std::exception_ptr thrown;
+};
+
+void File::write_behind(WriteBehind& writer) {
+    if (!writing() || behind_) return;
+    behind_ = std::make_unique<Behind>(writer, fd_, name_, whole_records_);
+    behind_->failed_before = failed_;
+}
+
+void File::hand_over() {
+    if (!writing()) return;
+    if (len_ == 0) return;
+    Behind& behind = *behind_;
+    std::unique_ptr<unsigned char[]> next;
+    {
+        std::unique_lock hold(behind.lock);
+        if (behind.thrown) {
+            std::exception_ptr threw = std::exchange(behind.thrown, nullptr);
+            hold.unlock();
+            std::rethrow_exception(threw);
+        }
+        if (behind.spare.empty() && behind.made == kBehindBuffers) {
+            behind.done.wait(hold, [&] { return !behind.spare.empty(); });
+        }
+        if (!behind.spare.empty()) {
+            next = std::move(behind.spare.back());
+            behind.spare.pop_back();
+        } else {
+            ++behind.made;
+        }
+        ++behind.pending;
+    }
+    if (!next) next = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    const std::size_t length = len_;
+    buf_start_ += static_cast<std::int64_t>(length);
+    len_ = 0;
+    std::int64_t write_back_from = 0;
+    std::int64_t write_back_length = 0;
+    if (write_back_every_ > 0 && buf_start_ - written_back_ >= static_cast<std::int64_t>(write_back_every_)) {
+        write_back_from = written_back_;
+        write_back_length = buf_start_ - written_back_;
+        written_back_ = buf_start_;
+    }
+    unsigned char* data = buf_.release();
+    buf_ = std::move(next);
+    Behind* at = &behind;
+    behind.writer.hand_over([at, data, length, write_back_from, write_back_length] {
+        at->write(data, length, write_back_from, write_back_length);
+    });
+}
+
+bool File::drain(bool raise) {
+    Behind& behind = *behind_;
+    std::unique_lock hold(behind.lock);
+    behind.done.wait(hold, [&] { return behind.pending == 0; });
+    if (behind.failed && !failed_) {
+        failed_ = true;
+        error_ = behind.error;
+    }
+    if (behind.thrown) {
+        std::exception_ptr threw = std::exchange(behind.thrown, nullptr);
+        hold.unlock();
+        if (raise && std::uncaught_exceptions() == 0) std::rethrow_exception(threw);
+    }
+    return !failed_;
+}
+
 bool File::flush() {
     if (!writing()) return !failed_;
+    if (behind_) {
+        hand_over();
+        return drain();
+    }
     if (len_ > 0) {
-        struct stat before;
-        const bool records = whole_records_ && !failed_ && ::fstat(fd_, &before) == 0;
-        if (!failed_ && !write_to(fd_, name_, buf_.get(), len_)) {
+        if (!failed_ && !write_buffer(fd_, name_, whole_records_, buf_.get(), len_)) {
             failed_ = true;
             error_ = errno;
-            if (records) cut_torn_record(static_cast<std::int64_t>(before.st_size));
         }
         buf_start_ += static_cast<std::int64_t>(len_);
         len_ = 0;
         if (write_back_every_ > 0 && !failed_ &&
             buf_start_ - written_back_ >= static_cast<std::int64_t>(write_back_every_)) {
-            start_write_back();
+            start_write_back(fd_, written_back_, buf_start_ - written_back_);
+            written_back_ = buf_start_;
         }
     }
     return !failed_;
-}
-
-// After a write that failed part way (a full disk): the bytes it left after the last whole
-// record it held are cut off again, so that no torn record stays at the end of the file. Only
-// bytes of this write, which began at offset `before`, are ever removed.
-void File::cut_torn_record(std::int64_t before) {
-    struct stat now;
-    if (::fstat(fd_, &now) != 0 || now.st_size <= before) return;
-    const std::size_t reached = std::min(static_cast<std::size_t>(now.st_size - before), len_);
-    const auto* lf = static_cast<const unsigned char*>(::memrchr(buf_.get(), '\n', reached));
-    const std::int64_t whole = lf ? static_cast<std::int64_t>(lf - buf_.get()) + 1 : 0;
-    if (::ftruncate(fd_, static_cast<off_t>(before + whole)) != 0) return;
-}
-
-// Starts the writing back of what was written since the last start, and does not wait for it.
-// Where it cannot be started the sync at the end does all of it, as it always would.
-void File::start_write_back() {
-#if defined(SYNC_FILE_RANGE_WRITE)
-    ::sync_file_range(fd_, written_back_, buf_start_ - written_back_, SYNC_FILE_RANGE_WRITE);
-#endif
-    written_back_ = buf_start_;
 }
 
 void File::write(std::string_view bytes) {
@@ -425,7 +572,7 @@ void File::write(std::string_view bytes) {
         return;
     }
     // Room for every line feed doubled: the bytes never reach the file in two writes.
-    if (whole_records_ && len_ > 0 && len_ + 2 * bytes.size() > kBufferSize) flush();
+    if (whole_records_ && len_ > 0 && len_ + 2 * bytes.size() > kBufferSize) spill();
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -435,7 +582,7 @@ void File::write(std::string_view bytes) {
             if (lf) stop = static_cast<const char*>(lf);
         }
         while (p < stop) {
-            if (len_ == kBufferSize) flush();
+            if (len_ == kBufferSize) spill();
             std::size_t chunk = std::min(static_cast<std::size_t>(stop - p), kBufferSize - len_);
             std::memcpy(buf_.get() + len_, p, chunk);
             len_ += chunk;
@@ -450,7 +597,7 @@ void File::write_stored(std::string_view bytes) {
         failed_ = true;
         return;
     }
-    if (whole_records_ && len_ > 0 && len_ + bytes.size() > kBufferSize) flush();
+    if (whole_records_ && len_ > 0 && len_ + bytes.size() > kBufferSize) spill();
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     if (n == 0) return;
@@ -460,7 +607,7 @@ void File::write_stored(std::string_view bytes) {
         return;
     }
     while (n > 0) {
-        if (len_ == kBufferSize) flush();
+        if (len_ == kBufferSize) spill();
         std::size_t chunk = std::min(n, kBufferSize - len_);
         std::memcpy(buf_.get() + len_, p, chunk);
         len_ += chunk;

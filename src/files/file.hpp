@@ -14,6 +14,8 @@
 
 namespace mirdan::files {
 
+class WriteBehind;
+
 enum class FileMode { read, write, append };   // must exist / create or empty / create or extend
 enum class FileKind { text, binary };
 // Whether a symbolic link under the name is followed. The files the user names (texts, the
@@ -33,7 +35,7 @@ class File {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    File() = default;
+    File();
     ~File();
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -118,9 +120,18 @@ public:
     // a full disk never leaves a torn record at the end. (Another program appending at that
     // very moment could lose the bytes it wrote then.) Records are at most kBufferSize / 2.
     void keep_records_whole() { whole_records_ = true; }
-    // Pushes buffered bytes to the file; false when a write has failed.
+    // From now on until it is closed, each buffer this file fills is written by writer, in
+    // order, while the writes go on into another buffer (a few are kept). The file's bytes
+    // and the writes that reach it are those it would have written itself; a write that fails
+    // makes the writes after it write nothing, as ever, and what a write throws is thrown
+    // again from the next write that fills a buffer, or from flush(), sync() or close().
+    // writer outlives the file's writes: close() waits for them.
+    void write_behind(WriteBehind& writer);
+    // Pushes buffered bytes to the file, and waits for those being written behind; false when
+    // a write has failed.
     bool flush();
-    // True once a write to this file has failed (a full disk, say).
+    // True once a write to this file has failed (a full disk, say); for a file written
+    // behind, as of its last flush().
     bool failed() const { return failed_; }
     // Why the first write or sync that failed failed (an errno value), 0 when none has.
     int error() const { return error_; }
@@ -146,15 +157,27 @@ private:
 
     bool writing() const { return fd_ >= 0 && mode_ != FileMode::read; }
     void put_raw(unsigned char c) {
-        if (len_ == kBufferSize) flush();
+        if (len_ == kBufferSize) spill();
         buf_[len_++] = c;
     }
     int get_slow();
     bool refill();
     void reset();
     bool take(int fd, std::string_view name, FileMode mode, FileKind kind);
-    void start_write_back();
-    void cut_torn_record(std::int64_t before);
+    // The buffer is full, or must be emptied before more goes in: flushed, or handed over
+    // to be written behind.
+    void spill() {
+        if (behind_) {
+            hand_over();
+        } else {
+            flush();
+        }
+    }
+    struct Behind;
+    void hand_over();
+    // Waits for the writes behind; false when one failed. Raises what one threw when raise,
+    // unless the program is unwinding already.
+    bool drain(bool raise = true);
 
     int fd_ = -1;
     FileMode mode_ = FileMode::read;
@@ -174,6 +197,7 @@ private:
     std::size_t write_back_every_ = 0;
     bool whole_records_ = false;
     std::int64_t written_back_ = 0;   // the bytes before this offset are being written back
+    std::unique_ptr<Behind> behind_;   // while written behind
 };
 
 // The directory's own name for name when one matches it case-insensitively, else empty.

@@ -9,6 +9,7 @@
 #include "index/index_name.hpp"
 #include "search/result_files.hpp"
 #include "search/search_io.hpp"
+#include "system/workers.hpp"
 #include "terminal/print.hpp"
 #include "terminal/text_layout.hpp"
 
@@ -31,6 +32,15 @@ namespace {
 
 constexpr std::size_t kResultWriteBackStep = std::size_t{1} << 20;
 
+// The result text is written behind the search on a thread of its own, where the search may
+// have threads. The note file is written by the main thread: a record is on the disk before
+// the next hit is shown.
+void write_result_behind(SearchStreams& streams) {
+    if (system::worker_count() == 0) return;
+    streams.writer = std::make_unique<ResultWriter>();
+    streams.result.write_behind(*streams.writer);
+}
+
 }  // namespace
 
 SearchStreams begin_word_search(Console& console, SearchState& state) {
@@ -52,6 +62,7 @@ SearchStreams begin_word_search(Console& console, SearchState& state) {
     // The result text is put on the disk before it becomes LOOK.AT: its writeback starts as it
     // is written, so that the sync at the end has little left to wait for.
     streams.result.write_back_every(kResultWriteBackStep);
+    write_result_behind(streams);
     streams.note = open_note_stream(console, names.note_file.view());
     return streams;
 }
@@ -125,6 +136,7 @@ SearchStreams begin_cross_search(Console& console, SearchState& state) {
     finish_killed_rotation(state.names);
     SearchStreams streams;
     streams.result = open_result_stream(console, state.names.result_text.view());
+    write_result_behind(streams);
     streams.note = open_note_stream(console, state.names.note_file.view());
     return streams;
 }

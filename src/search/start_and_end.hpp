@@ -3,15 +3,32 @@
 // search's naming of its cross file, its cross index and its end.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "files/file.hpp"
+#include "files/write_behind.hpp"
 #include "index/signature_map.hpp"
 #include "search/search_state.hpp"
+#include "system/writer_thread.hpp"
 #include "terminal/console.hpp"
 
 namespace mirdan::search {
 
-// The two streams a search appends to.
+// The thread that writes the result text behind the search, where the search may have
+// threads: its writes and the main thread's work go on at once.
+class ResultWriter final : public files::WriteBehind {
+public:
+    void hand_over(std::function<void()> write) override { thread_.post(std::move(write)); }
+
+private:
+    system::WriterThread thread_;
+};
+
+// The two streams a search appends to. The writer goes last: the streams are closed, and
+// their writes behind done, before it.
 struct SearchStreams {
+    std::unique_ptr<ResultWriter> writer;
     files::File result;
     files::File note;
 };
