@@ -44,7 +44,8 @@ public:
     Replay& operator=(const Replay&) = delete;
 
     // Walks the file's index for pairs (all different, at most IndexWalk::kSlots); what the
-    // passes of the walk before found is collected first.
+    // passes of the walk before found is collected first. The hits made ahead are no longer
+    // taken: they are those of the walk before.
     void walk(std::span<const index::Signature> pairs);
     // The same for a walk the replay's IndexWalk has made already, of the file's index for pairs.
     void walked(std::span<const index::Signature> pairs);
@@ -52,7 +53,8 @@ public:
     // each known check done and each new one handed to the sink after calls.scan_call() and
     // with its bytes, and with record_name for the reference record. True after an abort.
     bool pass(std::size_t slot, std::string_view record_name, ScanCalls& calls);
-    // The hits of the walk taken, made ahead: the new ones among them go to the sink as made.
+    // The hits of the walk taken, made ahead: the new ones among them go to the sink as made,
+    // until the next walk().
     void made_ahead(HitsAhead& hits) { made_ = &hits; }
 
 private:

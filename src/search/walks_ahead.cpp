@@ -30,9 +30,9 @@ constexpr std::size_t kLongestMadeName = 512;
 
 WalksAhead::WalksAhead(const SearchState& state, const File& result, const File& note,
                        std::span<const index::Signature> pairs, system::Workers& workers, bool make_hits,
-                       bool marks_words)
+                       bool marks_words, RecordName records)
     : state_(state), result_(result), note_(note), pairs_(pairs.begin(), pairs.end()), workers_(workers),
-      make_hits_(make_hits), marks_words_(marks_words),
+      make_hits_(make_hits), marks_words_(marks_words), records_(records),
       walks_(static_cast<std::size_t>(state.file_count)), looked_at_(walks_.size(), false) {}
 
 WalksAhead::~WalksAhead() {
@@ -68,7 +68,9 @@ void WalksAhead::start(int f) {
     if (make_hits_) {
         // The text is read through an image of its own; one that is not all there, or a name
         // longer than a record made ahead holds, is left to the turn.
-        const std::string_view record_name = state_.use_results ? state_.names.previous_result.view() : name;
+        const std::string_view record_name = records_ == RecordName::word_search && state_.use_results
+                                                 ? state_.names.previous_result.view()
+                                                 : name;
         FileImage text_image = FileImage::of(text, files::Reading::in_steps);
         if (text_image.size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
             record_name.size() <= review::kStoredRecordName && name.size() <= kLongestMadeName) {

@@ -1,5 +1,6 @@
-// The walks of the stored indexes of the files a word search reaches next, made ahead on the
-// workers while it reviews the hits of the files before. A walk reads an index image and
+// The walks of the stored indexes of the files a search reaches next, made ahead on the
+// workers while it reviews the hits of the files before: a word search's one walk of each file,
+// a cross search's first. A walk reads an index image and
 // touches no search state; the replay at the file's turn takes it when the index the turn
 // opened is the one walked (the same file, size and time), and walks the index itself as it
 // always has otherwise, or for an index that is to be built, one of the search's own streams or
@@ -24,13 +25,18 @@ namespace mirdan::search {
 
 class WalksAhead {
 public:
-    // For a word search of state's listed files for pairs (which the words give whatever
-    // their case), on workers; result and note are its streams.
+    // The name the reference records of the hits made ahead give a listed file: the word
+    // search's (while the results are searched, what "LOOK.AT" becomes at the end), or the
+    // listed name always (the cross search).
+    enum class RecordName { word_search, listed };
+
+    // For a search of state's listed files for pairs (which the words give whatever their
+    // case, or a cross search's first walk), on workers; result and note are its streams.
     // When make_hits, the hits of each file walked ahead are made ahead too, for a console that
-    // marks the words when marks_words (see hits_ahead.hpp).
+    // marks the words when marks_words (see hits_ahead.hpp), with records named by records.
     WalksAhead(const SearchState& state, const files::File& result, const files::File& note,
                std::span<const index::Signature> pairs, system::Workers& workers, bool make_hits = false,
-               bool marks_words = false);
+               bool marks_words = false, RecordName records = RecordName::word_search);
     // Waits for the walks still running: they read what goes with them.
     ~WalksAhead();
     WalksAhead(const WalksAhead&) = delete;
@@ -62,6 +68,7 @@ private:
     system::Workers& workers_;
     bool make_hits_;
     bool marks_words_;
+    RecordName records_;
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
     std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
     std::vector<bool> looked_at_;
