@@ -112,10 +112,12 @@ fuzz:
 # BENCH_CORPUS=today or BENCH_CORPUS=english runs one corpus only. BENCH_SHRINK=16 divides every
 # text's size by 16: a quick check of the harness, not a measurement.
 # BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as one more side of every row.
+# BENCH_ONLY="large rare" runs only those rows (the keys of run_bench.py --only).
 BENCH_RUNS ?= 7
 BENCH_BEFORE ?=
 BENCH_CORPUS ?=
 BENCH_SHRINK ?= 1
+BENCH_ONLY ?=
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
@@ -123,4 +125,4 @@ bench:
 	python3 -B bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
 	    --work build-bench/bench-work --runs $(BENCH_RUNS) --shrink $(BENCH_SHRINK) \
 	    --micro build-bench/bench/micro_benchmarks $(foreach c,$(BENCH_CORPUS),--corpus $(c)) \
-	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
+	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE)) $(foreach o,$(BENCH_ONLY),--only $(o))
