@@ -106,16 +106,19 @@ fuzz:
 # Debian libbenchmark-dev), then the whole-process comparisons with cat, wc, grep and ripgrep
 # (Debian ripgrep; without it the bench says so and leaves its columns out), and with a program
 # that only writes the bytes MIRDAN wrote (bench/write_floor, its floor), on two corpora, the
-# project's own and an English-like one (bench/run_bench.py, about three minutes on 15 idle
-# cores; the corpora, about 550 MB each, are generated once into build-bench/bench-work, in a
-# minute or two). BENCH_RUNS runs of each side; the tables go to build-bench/bench-work/results.md.
+# project's own and an English-like one (bench/run_bench.py, about six minutes on 15 idle
+# cores; the corpora, about 550 MB each and a text of 1 GiB made from each, are generated once
+# into build-bench/bench-work, in a minute or two). BENCH_RUNS runs of each side; the tables go
+# to build-bench/bench-work/results.md.
 # BENCH_CORPUS=today or BENCH_CORPUS=english runs one corpus only. BENCH_SHRINK=16 divides every
 # text's size by 16: a quick check of the harness, not a measurement.
 # BENCH_BEFORE=path/to/an/earlier/mirdan runs that build as one more side of every row.
+# BENCH_ONLY="large rare" runs only those rows (the keys of run_bench.py --only).
 BENCH_RUNS ?= 7
 BENCH_BEFORE ?=
 BENCH_CORPUS ?=
 BENCH_SHRINK ?= 1
+BENCH_ONLY ?=
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRDAN_BENCH=ON \
 	      -DMIRDAN_TESTS=OFF $(CMAKE_FLAGS)
@@ -123,4 +126,4 @@ bench:
 	python3 -B bench/run_bench.py --mirdan build-bench/mirdan --measure build-bench/bench/measure \
 	    --work build-bench/bench-work --runs $(BENCH_RUNS) --shrink $(BENCH_SHRINK) \
 	    --micro build-bench/bench/micro_benchmarks $(foreach c,$(BENCH_CORPUS),--corpus $(c)) \
-	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
+	    $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE)) $(foreach o,$(BENCH_ONLY),--only $(o))

@@ -3,8 +3,9 @@ generator and parameters stay the same (a stamp file holds a hash of both).
 
 Each corpus has the same files: one 15.9 MiB text for the index build (BIG.TXT), thirty 1 MiB
 texts (T01 to T30), thirty 15.9 MiB texts (L01 to L30), a 2 MB text and the same text with its
-full stops turned into commas (STOPS.TXT, NOSTOPS.TXT), and the 30 search words (WORDS.LST).
-A shrink factor divides every size, for a quick check of the harness.
+full stops turned into commas (STOPS.TXT, NOSTOPS.TXT), and the 30 search words (WORDS.LST);
+and, made from the large texts when a row asks for it, one text of 1 GiB (HUGE.TXT). A shrink
+factor divides every size, for a quick check of the harness.
 """
 import hashlib
 import multiprocessing
@@ -32,6 +33,8 @@ LARGE_NAMES = ["L%02d.TXT" % (i + 1) for i in range(TEXT_COUNT)]
 STOPS_NAME = "STOPS.TXT"
 NO_STOPS_NAME = "NOSTOPS.TXT"
 WORDS_NAME = "WORDS.LST"
+HUGE_SIZE = 1024 * 1024 * 1024
+HUGE_NAME = "HUGE.TXT"
 
 
 class Corpus:
@@ -44,6 +47,7 @@ class Corpus:
         self.big_size = BIG_SIZE // shrink
         self.small_size = SMALL_SIZE // shrink
         self.no_stops_size = NO_STOPS_SIZE // shrink
+        self.huge_size = HUGE_SIZE // shrink
         self.words = None
 
     def load_words(self):
@@ -162,6 +166,32 @@ def ensure_english(c, workers):
             f.write("".join("%s %d\n" % wc for wc in chosen))
         set_stamp(c.directory, stamp)
     c.load_words()
+
+
+def ensure_huge_text(c):
+    """HUGE.TXT, of 1 GiB: the large texts one after the other, over and over, cut at its size.
+    Made only when a row asks for it (it is not part of the corpus's stamp), and again when the
+    corpus or the size has changed."""
+    path = os.path.join(c.directory, HUGE_NAME)
+    stamp_path = os.path.join(c.directory, "HUGE.STAMP")
+    with open(os.path.join(c.directory, "STAMP")) as f:
+        stamp = "%s %d\n" % (f.read().strip(), c.huge_size)
+    if os.path.exists(path) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        return
+    print("making the %d MiB text %s ..." % (c.huge_size >> 20, path), flush=True)
+    left = c.huge_size
+    with open(path + ".partial", "wb") as out:
+        while left > 0:
+            for name in LARGE_NAMES:
+                with open(os.path.join(c.directory, name), "rb") as f:
+                    data = f.read(left)
+                out.write(data)
+                left -= len(data)
+                if left == 0:
+                    break
+    os.replace(path + ".partial", path)
+    with open(stamp_path, "w") as f:
+        f.write(stamp)
 
 
 def corpora(work, shrink, wanted, workers):
