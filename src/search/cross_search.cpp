@@ -115,8 +115,12 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
                         const Group& walked_ahead, const SearchStreams& streams, HitSink& sink,
                         index::IndexWalk& walk, Ahead ahead) {
     std::string_view listed = state.files[static_cast<std::size_t>(f)].view();
-    ahead.builds.reach(f);
-    ahead.walks.reach(f);
+    // A manual search shows its first hit as soon as a search on one thread does: the work
+    // ahead starts at the first prompt that waits for its key (see cross_search).
+    if (state.review_mode == ReviewMode::automatic || f > 0) {
+        ahead.builds.reach(f);
+        ahead.walks.reach(f);
+    }
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
                     streams.note, &ahead.builds, f);
     std::unique_ptr<WalksAhead::Walked> walked;   // read by the replay to its end
@@ -177,7 +181,17 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         const Group first = first_group(cross_image.bytes());
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
+        // A manual search looks ahead once the reader has a hit to read: from the first prompt
+        // that waits for its key on, the file it is at and those after it.
+        int at = 0;
+        if (state.review_mode == ReviewMode::manual) {
+            printer.at_first_wait([&] {
+                builds.reach(at);
+                walks.reach(at);
+            });
+        }
         for (int f = 0; f < state.file_count; ++f) {
+            at = f;
             const bool aborted = search_listed_file(console, state, f, cross_image.bytes(), first, streams, printer,
                                                     walk, {builds, walks});
             // The tables of a file searched are not kept beside those of the walks ahead.

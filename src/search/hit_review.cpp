@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "base/format.hpp"
 #include "base/shown_text.hpp"
@@ -261,10 +262,14 @@ std::string shown_sentence(Console& console, const terminal::TextScreen& screen,
     return out;
 }
 
-Decision ask(Console& console, const Hit& hit) {
+Decision ask(Console& console, const Hit& hit, std::function<void()>* at_wait) {
     for (;;) {
         console.write("\n\nrespond Y to include or S to skip");
         console.write(" A to abort L enter TAVROKE\n");
+        if (at_wait && *at_wait && !console.key_waiting()) {
+            console.flush();   // the prompt shows first
+            std::exchange(*at_wait, nullptr)();
+        }
         switch (console.read_key()) {
         case 'Y': case 'y': return Decision::include;
         case 'S': case 's': return Decision::skip;
@@ -294,7 +299,8 @@ void write_wrapped(File& stream, std::string_view bytes) {
     });
 }
 
-Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& note, File& result) {
+Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& note, File& result,
+                    std::function<void()>* at_wait) {
     ConsolePiece piece(console);
     piece.add(hit.lead);
 
@@ -321,7 +327,7 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& not
     if (n > 0) review::write_reference_record(note, hit.record_name, hit.position, hit.pair.byte);
 
     Decision decision = Decision::include;
-    if (mode == ReviewMode::manual && hit.position >= 0) decision = ask(console, hit);
+    if (mode == ReviewMode::manual && hit.position >= 0) decision = ask(console, hit, at_wait);
 
     // The result stream is a text file: its line ends are stored as CR LF.
     if (decision == Decision::include || decision == Decision::abort) {
@@ -372,7 +378,7 @@ void show_pass_end(Console& console, std::string_view lead, File& result) {
 }
 
 Decision HitPrinter::take(const Hit& hit) {
-    return hit_review(console_, hit, state_.review_mode, note_, result_);
+    return hit_review(console_, hit, state_.review_mode, note_, result_, &at_wait_);
 }
 
 Decision HitPrinter::take_made(std::string_view lead, const MadeHit& hit) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "files/file.hpp"
@@ -22,8 +23,10 @@ void write_wrapped(files::File& stream, std::string_view bytes);
 // line ends go out as CR LF, built with the bytes. The hit's console bytes, its lead first, are
 // gathered and go to the console in one write (pieces longer than any a search makes go in
 // order, in more).
+// In manual mode, at_wait (when set) is called once, before the first prompt that has to
+// wait for its key.
 Decision hit_review(terminal::Console& console, const Hit& hit, ReviewMode mode, files::File& note,
-                    files::File& result);
+                    files::File& result, std::function<void()>* at_wait = nullptr);
 // The most bytes make_hit makes for one hit.
 inline constexpr std::size_t kMadeHitMost = MadeHit::kLeadRoom + 4096 + review::kStoredRecordMost + 520;
 // Makes into out (kMadeHitMost bytes) what hit_review writes for hit, after its lead, in
@@ -45,12 +48,16 @@ public:
     Decision take_made(std::string_view lead, const MadeHit& hit) override;
     void known(std::string_view lead, std::int16_t slot) override;
     void pass_end(std::string_view lead) override;
+    // Called once, at the first prompt of a manual review that waits for its key: what the
+    // search starts once its first hit is shown.
+    void at_first_wait(std::function<void()> start) { at_wait_ = std::move(start); }
 
 private:
     terminal::Console& console_;
     const SearchState& state_;
     files::File& note_;
     files::File& result_;
+    std::function<void()> at_wait_;
 };
 
 }  // namespace mirdan::search

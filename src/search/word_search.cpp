@@ -110,8 +110,12 @@ bool search_listed_file(Console& console, SearchState& state, int f, const Searc
         if (w == 0) {
             // The first pass opens the text and its index (building a missing one); the later
             // passes would open the same files again.
-            ahead.builds.reach(f);
-            ahead.walks.reach(f);
+            // A manual search shows its first hit as soon as a search on one thread does: the
+            // work ahead starts at the first prompt that waits for its key (see word_search).
+            if (state.review_mode == ReviewMode::automatic || f > 0) {
+                ahead.builds.reach(f);
+                ahead.walks.reach(f);
+            }
             file.emplace(console, state, listed, ExitStatus::listed_file_unopened, streams.result,
                          streams.note, &ahead.builds, f);
             pairs = word_pairs(state);
@@ -151,7 +155,17 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     const bool make_hits = state.review_mode == ReviewMode::automatic && !console.text_screen();
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
                      console.marks_words());
+    // A manual search looks ahead once the reader has a hit to read: from the first prompt
+    // that waits for its key on, the file it is at and those after it.
+    int at = 0;
+    if (state.review_mode == ReviewMode::manual) {
+        printer.at_first_wait([&] {
+            builds.reach(at);
+            walks.reach(at);
+        });
+    }
     for (int f = 0; f < state.file_count; ++f) {
+        at = f;
         const bool aborted = search_listed_file(console, state, f, streams, printer, walk, {builds, walks});
         // The tables of a file searched are not kept beside those of the walks ahead.
         walk.release();

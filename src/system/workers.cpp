@@ -22,8 +22,9 @@ std::size_t worker_count() {
     return cores <= 1 ? 0 : std::min<unsigned>(cores - 1, 64);
 }
 
-Workers::Workers(std::size_t count) {
-    if (count == 0) return;
+Workers::Workers(std::size_t count) : count_(count) {}
+
+void Workers::start() {
     // A thread starts with the mask of the one that makes it. The faults of a read stay open:
     // a read of a mapping cut short beneath it is mended by the guard of the file images, and
     // the others cannot be held off.
@@ -32,8 +33,8 @@ Workers::Workers(std::size_t count) {
     sigfillset(&blocked);
     for (int sig : {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP}) sigdelset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    threads_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    threads_.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) threads_.emplace_back([this] { work(); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -48,6 +49,7 @@ Workers::~Workers() {
 }
 
 void Workers::post(std::function<void()> task) {
+    std::call_once(started_, [this] { start(); });   // workers post too, once started
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));

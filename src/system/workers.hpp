@@ -23,7 +23,8 @@ std::size_t worker_count();
 
 class Workers {
 public:
-    // Starts count threads (none for 0) with every signal blocked but the faults of a read.
+    // count threads (none for 0) with every signal blocked but the faults of a read, started
+    // with the first task posted: a command that hands nothing out starts none.
     explicit Workers(std::size_t count);
     // Asks the tasks to stop (stopping()), lets the running ones end, drops the queued ones
     // and joins the threads.
@@ -31,7 +32,7 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    std::size_t size() const { return threads_.size(); }
+    std::size_t size() const { return count_; }
     // Queues task for the next free worker. A task must not throw: it carries its failure.
     void post(std::function<void()> task);
     // True once the workers are to stop: a long task looks now and then and ends early.
@@ -54,12 +55,15 @@ public:
 
 private:
     void work();
+    void start();
 
     std::mutex mutex_;
     std::condition_variable has_work_;
     std::condition_variable finished_;
     std::deque<std::function<void()>> tasks_;
     std::atomic<bool> stop_{false};
+    std::size_t count_ = 0;
+    std::once_flag started_;
     std::vector<std::thread> threads_;
 };
 

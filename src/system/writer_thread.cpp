@@ -15,7 +15,9 @@ constexpr auto kLooking = std::chrono::milliseconds(2);
 
 }  // namespace
 
-WriterThread::WriterThread() {
+WriterThread::WriterThread() = default;
+
+void WriterThread::start() {
     sigset_t blocked;
     sigset_t before;
     sigfillset(&blocked);
@@ -26,6 +28,7 @@ WriterThread::WriterThread() {
 }
 
 WriterThread::~WriterThread() {
+    if (!thread_.joinable()) return;
     stop_.store(true);
     ring();
     thread_.join();
@@ -37,6 +40,7 @@ void WriterThread::ring() {
 }
 
 void WriterThread::post(std::function<void()> write) {
+    if (!thread_.joinable()) start();
     const std::uint64_t n = posted_.load(std::memory_order_relaxed);
     for (unsigned looks = 0; n - ran_.load(std::memory_order_acquire) == kSlots; ++looks) {
         if (looks >= 64) std::this_thread::yield();

@@ -16,6 +16,7 @@ namespace mirdan::system {
 
 class WriterThread {
 public:
+    // The thread starts with the first write posted.
     WriterThread();
     // Runs what was handed over, then ends the thread.
     ~WriterThread();
@@ -27,6 +28,7 @@ public:
     void post(std::function<void()> write);
 
 private:
+    void start();
     void run();
     void ring();   // wakes a writer asleep, or about to sleep
 

@@ -59,6 +59,8 @@ public:
     virtual void discard_type_ahead() {}
     // Pushes buffered output to the screen (before a child program takes the terminal).
     virtual void flush() = 0;
+    // Whether a key is there already (typed or piped ahead), so that a key read would not wait.
+    virtual bool key_waiting() const { return false; }
     // Whether the screen shows, in bold, the words of a hit's sentence that made the hit: a
     // terminal does; a pipe, a file and a dumb terminal get the plain bytes.
     virtual bool marks_words() const { return false; }
@@ -116,6 +118,7 @@ public:
     void pause() override;
     void flush() override;
     void hold_for_next_read(std::string_view rest) override;
+    bool key_waiting() const override { return input_pos_ < input_len_; }
 
 protected:
     // Fills buf with at least one byte; returns 0 at the end of input.

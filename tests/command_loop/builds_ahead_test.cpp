@@ -264,9 +264,10 @@ TEST_F(BuildsAhead, AnIndexWalkedAheadIsTakenOnlyWhenItIsTheOneOpened) {
         write_file("C.TXT", "A cat and another cat. Then no cat at all.");
         fs::last_write_time("C.TXT", fs::last_write_time("C.TXT") + std::chrono::seconds(5));
     };
-    // The second search, manual, meddles at its first prompt: the walks of B and C are made.
-    expect_same("awcat\n" + kListed + "gm" + "g" + std::string(400, 'y') + "q", {}, rewrite,
-                "..manual mode");
+    // The second search, manual, meddles at its first prompt in B's second pass (only this
+    // search looks for owl): the walk of C is made by then.
+    expect_same("awcat\n" + kListed + "gm" + "wowl\n" + "g" + std::string(400, 'y') + "q", {}, rewrite,
+                "file is B.TXT word is OWL");
 }
 
 }  // namespace
