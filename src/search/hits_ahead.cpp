@@ -73,8 +73,18 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         std::upper_bound(slot_starts_.begin(), slot_starts_.end() - 1, first) - slot_starts_.begin() - 1);
     const std::span<const unsigned char> text = image_.bytes();
     SentenceBuffer sentence;
+    // The chunk's sentences are read in the order of the text, no other maker's of this pass
+    // among them: the pages between them are given back every few MiB of the text, so that
+    // the makers hold a few MiB each, never the text, however far apart the hits are. (Each
+    // giving back stops every thread of the program a moment: not for every chunk, and not
+    // for a text that two files' worth of may be held whole.)
+    std::size_t read_from = 0;
+    const bool release = image_.size() >= kReleasedTexts;
     for (std::size_t n = first; n < end; ++n) {
-        while (n >= slot_starts_[slot + 1]) ++slot;
+        while (n >= slot_starts_[slot + 1]) {
+            ++slot;
+            read_from = 0;
+        }
         if (kChunkBytes - used < sizeof(Head) + kMadeHitMost) return;   // the rest at their turn
         const index::IndexWalk::SlotHit& slot_hit = walk_.hits(slot)[n - slot_starts_[slot]];
         const index::IndexWalk::HitSentence& at = walk_.hit_sentence(slot_hit.sentence);
@@ -82,6 +92,13 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         // A hit before the index's first marker has the value the ring holds at its turn.
         MadeHit made;
         if (at.ordinal != 0) {
+            const auto offset = static_cast<std::size_t>(at.offset);
+            if (release && (read_from == 0 || offset < read_from)) {
+                read_from = offset;
+            } else if (release && offset - read_from >= kTextReleaseStep) {
+                image_.release_pages_between(read_from, offset);
+                read_from = offset;
+            }
             read_sentence(text, at.offset, sentence);
             const Hit hit{listed_, record_name_, nullptr, at.offset, pairs_[slot], sentence.view(),
                           sentence.ends_at_period};
@@ -95,6 +112,15 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         if (head.console != Head::kNotMade) used += MadeHit::kLeadRoom + head.console + head.record + head.entry;
         ++chunk.count;
     }
+    if (read_from != 0 && end > first) {
+        const std::size_t last = offset_of_last(end - 1, slot);
+        if (last >= read_from + kTextReleaseStep / 2) image_.release_pages_between(read_from, last);
+    }
+}
+
+std::size_t HitsAhead::offset_of_last(std::size_t n, std::size_t slot) const {
+    const index::IndexWalk::SlotHit& hit = walk_.hits(slot)[n - slot_starts_[slot]];
+    return static_cast<std::size_t>(std::max<std::int32_t>(walk_.hit_sentence(hit.sentence).offset, 0));
 }
 
 void HitsAhead::produce() {

@@ -40,6 +40,10 @@ public:
     static constexpr std::size_t kChunks = 16;
     // How many workers make one file's hits.
     static constexpr std::size_t kMakers = 4;
+    // How far a maker goes in the text between two givings back of the pages behind it.
+    static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
+    // The size from which a text's pages are given back so.
+    static constexpr std::size_t kReleasedTexts = std::size_t{32} << 20;
     struct Chunk {
         std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
         std::size_t count = 0;               // hits made into it, from its first on
@@ -101,6 +105,8 @@ private:
     // Fills the chunk with the hits of chunk number c.
     void fill(Chunk& chunk, std::size_t c);
     void release_chunk();
+    // The text offset of hit n of the run of all the slots' hits, which is in slot.
+    std::size_t offset_of_last(std::size_t n, std::size_t slot) const;
 
     struct Head {
         static constexpr std::uint32_t kNotMade = ~std::uint32_t{0};

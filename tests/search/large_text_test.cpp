@@ -18,6 +18,7 @@
 #include "review/note_records.hpp"
 #include "search/word_search.hpp"
 #include "search_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace mirdan::search {
 
@@ -92,6 +93,40 @@ TEST_F(LargeText, SentencesPastSixteenMibAreFoundRecordedAndReviewed) {
         ASSERT_TRUE(review::read_reference_record(note, read));
         EXPECT_EQ(read.position, position);
     }
+}
+
+// A text of 40 MiB with its hits far apart: the pages a pass leaves behind are given back as
+// it goes, on one thread and where the hits are made ahead, and every pass (the second one
+// from the text's start again, over pages given back) finds every sentence.
+TEST_F(LargeText, HitsFarApartInATextOfTensOfMibAreEachFoundInEveryPass) {
+    std::string text = "The queen sat.";
+    std::string result = "The queen sat.\r\n";
+    std::string bees;
+    for (std::size_t at = 3; at < 40; at += 3) {
+        const bool queen = at % 2 == 0;
+        const std::string sentence = (queen ? " A queen flew at " : " Bees hum at ") + std::to_string(at) + ".";
+        pad_to(text, at * kMib, "Then." + sentence);
+        (queen ? result : bees) += sentence + "\r\n";
+    }
+    pad_to(text, 40 * kMib, "");
+    write_file("WIDE.TXT", text);
+    add_word("queen");
+    add_word("bees");
+    add_file("WIDE.TXT");
+    automatic();
+    std::string outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        testing::ScopedVariable threads("MIRDAN_THREADS", run == 0 ? "1" : "4");
+        SearchState state = state_;
+        ScriptedConsole console("");
+        word_search(console, state, associations_);
+        outputs[run] = console.output();
+        // The end of the second pass is known from the first: no empty line for it.
+        EXPECT_BYTES(result + "\r\n" + bees, read_file("LOOK.AT")) << run;
+        std::remove("LOOK.AT");
+        std::remove("LOOK.LAS");
+    }
+    EXPECT_BYTES(outputs[0], outputs[1]);
 }
 
 TEST_F(LargeText, AnIndexCutAtSixteenMibByAnEarlierVersionIsBuiltAgainOnce) {
