@@ -108,6 +108,13 @@ IndexBuild SentenceIndex::write(File& text, const system::Workers& on) {
     return write_text_index(text, temporary_, &on);
 }
 
+File SentenceIndex::written() {
+    File index;
+    File& temporary = temporary_.file();
+    if (temporary.is_open() && temporary.flush()) index.open(temporary.name(), FileMode::read, FileKind::binary);
+    return index;
+}
+
 void SentenceIndex::commit(const File& text, IndexBuild& build) {
     commit_text_index(text, temporary_, build);
 }

@@ -55,6 +55,9 @@ public:
     // into the temporary, and its commit, on the thread that decides.
     IndexBuild write(files::File& text, const system::Workers& on);
     void commit(const files::File& text, IndexBuild& build);
+    // The index write() wrote, before its commit, opened for reading on its own (its bytes
+    // pushed to the file first); closed when it cannot be. The commit renames that very file.
+    files::File written();
     // True when the index is (or is to be) built in memory, none being kept in the folder.
     bool kept_in_memory() const { return kept_in_memory_ != 0; }
     // What the user is told of a build: the notes of build_notes; when other files of the

@@ -57,13 +57,35 @@ void BuildsAhead::start(int f) {
     Ahead* a = ahead.get();
     builds_[k] = std::move(ahead);
     workers_.post([a, this] {
+        // A walk ahead reads the index through a file of its own: the build's is the turn's
+        // from the moment it is done.
+        File index;
         try {
             a->build = a->sentence_index.write(a->text, workers_);
+            if (!a->build.write_failed) index = a->sentence_index.written();
         } catch (...) {
             a->failure = std::current_exception();
         }
-        a->done.store(true, std::memory_order_release);
+        const files::FileTime stamped = a->text.modified_at_open();
+        AfterBuild after;
+        {
+            std::lock_guard hold(a->lock);
+            after = std::move(a->after);
+            if (!after) a->written = std::move(index);
+            a->done.store(true, std::memory_order_release);
+        }
+        if (after) after(index.is_open() ? &index : nullptr, stamped);
     });
+}
+
+bool BuildsAhead::after_build(int f, AfterBuild after) {
+    const auto k = static_cast<std::size_t>(f);
+    if (k >= builds_.size() || !builds_[k]) return false;
+    Ahead& building = *builds_[k];
+    std::lock_guard hold(building.lock);
+    if (building.done.load(std::memory_order_relaxed)) return false;
+    building.after = std::move(after);
+    return true;
 }
 
 std::optional<BuildsAhead::Built> BuildsAhead::take(int f, const File& text) {
@@ -88,6 +110,27 @@ std::optional<BuildsAhead::Built> BuildsAhead::take(int f, const File& text) {
     if (ahead->build.write_failed) return std::nullopt;
     taken_ = std::move(ahead);
     return Built{taken_->sentence_index, std::move(taken_->build)};
+}
+
+bool BuildsAhead::forget_after_build(int f) {
+    const auto k = static_cast<std::size_t>(f);
+    if (k >= builds_.size() || !builds_[k]) return false;
+    Ahead& building = *builds_[k];
+    std::lock_guard hold(building.lock);
+    if (building.done.load(std::memory_order_relaxed) || !building.after) return false;
+    building.after = nullptr;
+    return true;
+}
+
+bool BuildsAhead::built_index(int f, File& index, files::FileTime& stamped) {
+    const auto k = static_cast<std::size_t>(f);
+    if (k >= builds_.size() || !builds_[k]) return false;
+    Ahead& building = *builds_[k];
+    std::lock_guard hold(building.lock);
+    if (!building.done.load(std::memory_order_relaxed) || !building.written.is_open()) return false;
+    index = std::move(building.written);
+    stamped = building.text.modified_at_open();
+    return true;
 }
 
 }  // namespace mirdan::search

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,20 @@ public:
     // The workers, for the other work a search does ahead (walks of the indexes ahead).
     system::Workers& workers() { return workers_; }
 
+    // What goes on, on the worker, once the build of a file ahead is done: the index it wrote,
+    // open for reading (on the temporary, before its commit), and the modification time its
+    // commit gives it; null when the build left none. It runs on that worker before the
+    // worker takes its next task.
+    using AfterBuild = std::function<void(files::File* index, files::FileTime stamped)>;
+    // Has after run so for listed file f's build ahead: false, and after not kept, when f is
+    // not built ahead or its build is done already.
+    bool after_build(int f, AfterBuild after);
+    // Drops what after_build() kept for f, unless it has run or is running: true when dropped.
+    bool forget_after_build(int f);
+    // The index built ahead for listed file f, done and not yet taken by its turn, as after
+    // would have had it: false when there is none.
+    bool built_index(int f, files::File& index, files::FileTime& stamped);
+
 private:
     struct Ahead {
         explicit Ahead(std::string_view name) : sentence_index(name) {}
@@ -52,6 +68,9 @@ private:
         index::IndexBuild build;
         std::exception_ptr failure;   // carried from the worker, raised at the file's turn
         std::atomic<bool> done{false};
+        std::mutex lock;              // over after, and done being set
+        AfterBuild after;
+        files::File written;          // the index written, for a walk ahead, once done
     };
     void start(int f);
 

@@ -181,6 +181,7 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         const Group first = first_group(cross_image.bytes());
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
+        walks.walk_builds_of(builds);
         // A manual search looks ahead once the reader has a hit to read: from the first prompt
         // that waits for its key on, the file it is at and those after it.
         int at = 0;

@@ -36,8 +36,16 @@ WalksAhead::WalksAhead(const SearchState& state, const File& result, const File&
       walks_(static_cast<std::size_t>(state.file_count)), looked_at_(walks_.size(), false) {}
 
 WalksAhead::~WalksAhead() {
-    for (const auto& walk : walks_) {
-        if (walk) workers_.wait_until([&] { return walk->done.load(std::memory_order_acquire); }, [] {});
+    for (std::size_t k = 0; k < walks_.size(); ++k) {
+        const auto& walk = walks_[k];
+        if (!walk) continue;
+        // A walk that waits for its index to be built is not waited for: the build stops with
+        // the search.
+        if (builds_ && builds_->forget_after_build(static_cast<int>(k))) {
+            if (walk->hits) walk->hits->abandon();
+            continue;
+        }
+        workers_.wait_until([&] { return walk->done.load(std::memory_order_acquire); }, [] {});
     }
 }
 
@@ -58,12 +66,17 @@ void WalksAhead::start(int f) {
     File text;
     if (!text.open(name, FileMode::read, FileKind::text)) return;   // said at its turn
     if (text.same_file(result_) || text.same_file(note_)) return;
-    // Only an index the turn will take as stored: one to be built is walked at its turn.
+    // An index the turn will take as stored, or one being built ahead, which is walked once
+    // it is built: one to be built at the turn is walked there.
     index::SentenceIndex sentence_index(name);
     auto walked = std::make_unique<Walked>();
     walked->index = sentence_index.stored(text);
-    if (!walked->index.is_open()) return;
-    walked->image = FileImage::of(walked->index, files::Reading::in_steps);
+    const bool stored = walked->index.is_open();
+    if (!stored && !builds_) return;
+    if (stored) {
+        walked->modified = walked->index.modified_at_open();
+        walked->image = FileImage::of(walked->index, files::Reading::in_steps);
+    }
     Walked* w = walked.get();
     if (make_hits_) {
         // The text is read through an image of its own; one that is not all there, or a name
@@ -82,26 +95,59 @@ void WalksAhead::start(int f) {
             }
         }
     }
-    walks_[k] = std::move(walked);
-    workers_.post([w, this] {
-        bool walked_whole = false;
-        try {
-            w->walk.walk(w->image.bytes(), pairs_, &w->image);
-            // Read again only where the replay collects a sentence or stops.
-            w->image.release_pages();
-            walked_whole = w->image.intact();
-            if (walked_whole && w->hits) w->hits->prepare();
-        } catch (...) {
-            w->failure = std::current_exception();
+    if (!stored) {
+        // Built ahead already: walked now, as a stored one.
+        files::FileTime stamped;
+        if (builds_->built_index(f, walked->index, stamped)) {
+            walked->modified = stamped;
+            walked->image = FileImage::of(walked->index, files::Reading::in_steps);
         }
+    }
+    if (walked->index.is_open()) {
+        walks_[k] = std::move(walked);
+        workers_.post([w, this] { walk(*w); });
+        return;
+    }
+    const bool built_ahead = builds_->after_build(f, [w, this](File* index, files::FileTime stamped) {
+        if (index) {
+            w->index = std::move(*index);
+            w->modified = stamped;
+            w->image = FileImage::of(w->index, files::Reading::in_steps);
+            walk(*w);
+            return;
+        }
+        // No index: the turn builds it again, or ends the search.
         HitsAhead* hits = w->hits.get();
         w->done.store(true, std::memory_order_release);
-        if (hits && walked_whole && !w->failure) {
-            hits->start();
-        } else if (hits) {
-            hits->abandon();
-        }
+        if (hits) hits->abandon();
     });
+    if (!built_ahead) {
+        if (w->hits) w->hits->abandon();
+        return;
+    }
+    walks_[k] = std::move(walked);
+}
+
+void WalksAhead::walk(Walked& w) {
+    bool walked_whole = false;
+    try {
+        w.walk.walk(w.image.bytes(), pairs_, &w.image);
+        // Read again only where the replay collects a sentence or stops.
+        w.image.release_pages();
+        walked_whole = w.image.intact();
+        if (walked_whole && w.hits) w.hits->prepare();
+    } catch (...) {
+        w.failure = std::current_exception();
+    }
+    HitsAhead* hits = w.hits.get();
+    const bool failed = static_cast<bool>(w.failure);
+    w.done.store(true, std::memory_order_release);
+    // Nothing of w is touched after done but through its hits, which outlive their tasks.
+    if (hits && walked_whole && !failed) {
+        hits->start();
+    } else if (hits) {
+        hits->abandon();
+    }
 }
 
 std::unique_ptr<WalksAhead::Walked> WalksAhead::take(int f, const File& index) {
@@ -116,7 +162,7 @@ std::unique_ptr<WalksAhead::Walked> WalksAhead::take(int f, const File& index) {
     if (walked->failure) std::rethrow_exception(walked->failure);
     // The index the turn opened must be the one walked, as it was then.
     if (!index.same_file(walked->index) || index.size_at_open() != walked->index.size_at_open() ||
-        index.modified_at_open() != walked->index.modified_at_open() ||
+        index.modified_at_open() != walked->modified ||
         walked->image.size() != static_cast<std::size_t>(std::max<std::int64_t>(index.size_at_open(), 0)) ||
         !walked->image.intact()) {
         return nullptr;

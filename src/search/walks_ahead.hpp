@@ -17,6 +17,7 @@
 #include "files/file_image.hpp"
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
+#include "search/builds_ahead.hpp"
 #include "search/hits_ahead.hpp"
 #include "search/search_state.hpp"
 #include "system/workers.hpp"
@@ -42,6 +43,9 @@ public:
     WalksAhead(const WalksAhead&) = delete;
     WalksAhead& operator=(const WalksAhead&) = delete;
 
+    // The indexes that builds builds ahead are walked ahead too, each once it is built (on the
+    // worker that built it), for the turns that take them as built.
+    void walk_builds_of(BuildsAhead& builds) { builds_ = &builds; }
     // The listed file f is reached: the walks of the files after it, a few ahead, start.
     void reach(int f);
     // A walk made ahead, with the image it walked, which it reads again.
@@ -51,6 +55,9 @@ public:
         index::IndexWalk walk;
         std::exception_ptr failure;   // carried from the worker, raised at the file's turn
         std::atomic<bool> done{false};
+        // The modification time of the index the turn is to open: the index's own, or that
+        // which the commit of an index built ahead gives it.
+        files::FileTime modified;
         // Its hits made ahead, read from the walk: it goes first.
         std::unique_ptr<HitsAhead> hits;
     };
@@ -60,6 +67,8 @@ public:
 
 private:
     void start(int f);
+    // On a worker: walks w's index image, then makes its hits with the other makers.
+    void walk(Walked& w);
 
     const SearchState& state_;
     const files::File& result_;
@@ -69,6 +78,7 @@ private:
     bool make_hits_;
     bool marks_words_;
     RecordName records_;
+    BuildsAhead* builds_ = nullptr;
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
     std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
     std::vector<bool> looked_at_;

@@ -155,6 +155,7 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     const bool make_hits = state.review_mode == ReviewMode::automatic && !console.text_screen();
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
                      console.marks_words());
+    walks.walk_builds_of(builds);
     // A manual search looks ahead once the reader has a hit to read: from the first prompt
     // that waits for its key on, the file it is at and those after it.
     int at = 0;
