@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 SANITIZE ?= 1
 comma := ,
 
-.PHONY: all build run test test-packages install uninstall clean bench fuzz sanitize package FORCE
+.PHONY: all build run test test-packages install uninstall clean bench fuzz sanitize sanitize-threads package FORCE
 
 all: build
 
@@ -29,6 +29,7 @@ endef
 $(eval $(call configured,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)))
 $(eval $(call configured,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRDAN_SANITIZE=address$(comma)undefined $(CMAKE_FLAGS)))
+$(eval $(call configured,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRDAN_SANITIZE=thread $(CMAKE_FLAGS)))
 $(eval $(call configured,build-package,-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DMIRDAN_TESTS=OFF))
 
 # The program alone; the test suite is built by make test.
@@ -70,7 +71,7 @@ uninstall:
 	cmake -DLIST=$(abspath $(BUILD))/installed_files -P cmake/uninstall.cmake
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz build-package
+	rm -rf $(BUILD) build-sanitize build-tsan build-bench build-fuzz build-package
 
 # A Debian package of the program, its manual page, its copyright file and changelog, built
 # without the tests in build-package/ (install it with dpkg -i build-package/mirdan_*.deb).
@@ -86,6 +87,22 @@ sanitize: build-sanitize/CMakeCache.txt
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize-threads
+
+# ThreadSanitizer over the tests that run the threads in-process (the builds, walks and hits made
+# ahead, the result text's writer, the command line's ordered work), each test program at once,
+# without address space randomisation, which the sanitizer's fixed shadow memory cannot always
+# live with (setarch -R). A report fails the program that met it.
+TSAN_TESTS = system files search command_loop command_line
+sanitize-threads: build-tsan/CMakeCache.txt
+	cmake --build build-tsan -j $(JOBS) $(foreach t,$(TSAN_TESTS),--target $(t)_tests)
+	@failed=""; for t in $(TSAN_TESTS); do \
+	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch $$(uname -m) -R \
+	        build-tsan/$${t}_tests --gtest_brief=1 > build-tsan/$${t}_tests.log 2>&1 & \
+	    eval "pid_$${t}=$$!"; done; \
+	for t in $(TSAN_TESTS); do eval "wait \$$pid_$${t}" || failed="$$failed $$t"; done; \
+	for t in $$failed; do echo "ThreadSanitizer: $${t}_tests failed:"; tail -n 60 build-tsan/$${t}_tests.log; done; \
+	[ -z "$$failed" ] && echo "ThreadSanitizer: $(TSAN_TESTS) passed"
 
 # Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus (clang's libFuzzer).
 FUZZ_SECONDS ?= 60
