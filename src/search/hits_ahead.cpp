@@ -118,6 +118,12 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
     }
 }
 
+std::size_t HitsAhead::offset_of_hit(std::size_t n) const {
+    const std::size_t slot = static_cast<std::size_t>(
+        std::upper_bound(slot_starts_.begin(), slot_starts_.end() - 1, n) - slot_starts_.begin() - 1);
+    return offset_of_last(n, slot);
+}
+
 std::size_t HitsAhead::offset_of_last(std::size_t n, std::size_t slot) const {
     const index::IndexWalk::SlotHit& hit = walk_.hits(slot)[n - slot_starts_[slot]];
     return static_cast<std::size_t>(std::max<std::int32_t>(walk_.hit_sentence(hit.sentence).offset, 0));
@@ -169,6 +175,17 @@ bool HitsAhead::begin_pass(std::size_t slot) {
 void HitsAhead::release_chunk() {
     holding_ = false;
     const std::size_t consumed = consumed_.fetch_add(1) + 1;
+    // Behind the makers, in a pass: what their own givings back leave between the chunks (the
+    // pages around the hits at their ends) goes once the chunks taken have moved on a few MiB.
+    if (image_.size() >= kReleasedTexts && consumed < chunk_total_) {
+        const std::size_t at = offset_of_hit(consumed * kChunkHits);
+        if (at < released_to_) {
+            released_to_ = at;   // a later pass, from the text's start again
+        } else if (at - released_to_ >= kTextReleaseStep) {
+            image_.release_pages_between(released_to_, at);
+            released_to_ = at;
+        }
+    }
     // The makers stopped at a full ring go on once half of it is empty: a start for every
     // chunk would cost more than the chunk.
     if (paused_.load() > 0 && claimed_.load() - consumed <= kChunks / 2) {

@@ -105,7 +105,8 @@ private:
     // Fills the chunk with the hits of chunk number c.
     void fill(Chunk& chunk, std::size_t c);
     void release_chunk();
-    // The text offset of hit n of the run of all the slots' hits, which is in slot.
+    // The text offset of hit n of the run of all the slots' hits (which is in slot).
+    std::size_t offset_of_hit(std::size_t n) const;
     std::size_t offset_of_last(std::size_t n, std::size_t slot) const;
 
     struct Head {
@@ -146,6 +147,7 @@ private:
     std::size_t chunk_hits_ = 0;   // hits the chunk held stands for
     std::size_t records_ = 0;      // of which made into it
     bool off_ = false;
+    std::size_t released_to_ = 0;   // the text's pages before it are given back
     MadeHit made_;
 };
 
