@@ -98,13 +98,6 @@ public:
     std::string_view scan_call() override { return "\n\n"; }
 };
 
-// What a cross search does ahead of the file it is at: the builds and the first walks of the
-// files after it.
-struct Ahead {
-    BuildsAhead& builds;
-    WalksAhead& walks;
-};
-
 // Every cross signature in one listed file, in cross-index order, each one pass. A walk finds up
 // to IndexWalk::kSlots different signatures at once: a signature the last walk did not look for
 // starts the next, which looks for it and for the different signatures that follow it. The
@@ -118,8 +111,7 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
     // A manual search shows its first hit as soon as a search on one thread does: the work
     // ahead starts at the first prompt that waits for its key (see cross_search).
     if (state.review_mode == ReviewMode::automatic || f > 0) {
-        ahead.builds.reach(f);
-        ahead.walks.reach(f);
+        ahead.reach(f);
     }
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
                     streams.note, &ahead.builds, f);
@@ -182,19 +174,13 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
         walks.walk_builds_of(builds);
-        // A manual search looks ahead once the reader has a hit to read: from the first prompt
-        // that waits for its key on, the file it is at and those after it.
+        Ahead ahead{builds, walks};
         int at = 0;
-        if (state.review_mode == ReviewMode::manual) {
-            printer.at_first_wait([&] {
-                builds.reach(at);
-                walks.reach(at);
-            });
-        }
+        if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);
         for (int f = 0; f < state.file_count; ++f) {
             at = f;
             const bool aborted = search_listed_file(console, state, f, cross_image.bytes(), first, streams, printer,
-                                                    walk, {builds, walks});
+                                                    walk, ahead);
             // The tables of a file searched are not kept beside those of the walks ahead.
             walk.release();
             if (aborted) break;

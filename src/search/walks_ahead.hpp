@@ -18,6 +18,7 @@
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
 #include "search/builds_ahead.hpp"
+#include "search/hit_review.hpp"
 #include "search/hits_ahead.hpp"
 #include "search/search_state.hpp"
 #include "system/workers.hpp"
@@ -82,6 +83,23 @@ private:
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
     std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
     std::vector<bool> looked_at_;
+};
+
+// What a search does ahead of the listed file it is at: the builds and the walks of the files
+// after it.
+struct Ahead {
+    BuildsAhead& builds;
+    WalksAhead& walks;
+    // Listed file f is reached: the builds first, whose indexes the walks go on with.
+    void reach(int f) {
+        builds.reach(f);
+        walks.reach(f);
+    }
+    // For a manual search, which looks ahead once the reader has a hit to read: from the first
+    // prompt that waits for its key on, the file it is at (at, as it goes) and those after it.
+    void reach_at_first_wait(HitPrinter& printer, const int& at) {
+        printer.at_first_wait([this, &at] { reach(at); });
+    }
 };
 
 }  // namespace mirdan::search

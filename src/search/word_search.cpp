@@ -76,13 +76,6 @@ WordPairs word_pairs(const SearchState& state) {
     return out;
 }
 
-// What a word search does ahead of the file it is at: the builds and the walks of the files
-// after it.
-struct Ahead {
-    BuildsAhead& builds;
-    WalksAhead& walks;
-};
-
 // One listed file: a pass for every word. The different pairs of the words make one walk, and
 // each word's pass replays the slot of its pair. Returns true after an abort.
 bool search_listed_file(Console& console, SearchState& state, int f, const SearchStreams& streams,
@@ -113,8 +106,7 @@ bool search_listed_file(Console& console, SearchState& state, int f, const Searc
             // A manual search shows its first hit as soon as a search on one thread does: the
             // work ahead starts at the first prompt that waits for its key (see word_search).
             if (state.review_mode == ReviewMode::automatic || f > 0) {
-                ahead.builds.reach(f);
-                ahead.walks.reach(f);
+                ahead.reach(f);
             }
             file.emplace(console, state, listed, ExitStatus::listed_file_unopened, streams.result,
                          streams.note, &ahead.builds, f);
@@ -156,18 +148,12 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
                      console.marks_words());
     walks.walk_builds_of(builds);
-    // A manual search looks ahead once the reader has a hit to read: from the first prompt
-    // that waits for its key on, the file it is at and those after it.
+    Ahead ahead{builds, walks};
     int at = 0;
-    if (state.review_mode == ReviewMode::manual) {
-        printer.at_first_wait([&] {
-            builds.reach(at);
-            walks.reach(at);
-        });
-    }
+    if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);
     for (int f = 0; f < state.file_count; ++f) {
         at = f;
-        const bool aborted = search_listed_file(console, state, f, streams, printer, walk, {builds, walks});
+        const bool aborted = search_listed_file(console, state, f, streams, printer, walk, ahead);
         // The tables of a file searched are not kept beside those of the walks ahead.
         walk.release();
         if (aborted) break;

@@ -7,77 +7,21 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 
-#include "base/program_exit.hpp"
-#include "command_loop/command_loop.hpp"
-#include "support/scripted_console.hpp"
+#include "command_loop/same_on_threads.hpp"
 #include "support/test_support.hpp"
 #include "support/write_faults.hpp"
 #include "system/signals.hpp"
 
 namespace mirdan::command_loop {
 
-using base::EndOfInput;
-using base::ProgramExit;
-
 namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
-
-// A console that, at the first key read after the screen shows `after` (and then a prompt),
-// does something to the folder first, as another program might while the search waits there.
-class MeddlingConsole final : public testing::ScriptedConsole {
-public:
-    MeddlingConsole(std::string keys, std::function<void()> meddle, std::string after)
-        : ScriptedConsole(std::move(keys)), meddle_(std::move(meddle)), after_(std::move(after)) {}
-
-    // Meddles at the first output that shows after, prompt or not: for a search that asks nothing.
-    void meddle_at_output() { at_output_ = true; }
-
-protected:
-    void write_output(std::string_view bytes) override {
-        ScriptedConsole::write_output(bytes);
-        if (!at_output_ || !meddle_) return;
-        // The bytes written and those before them that may begin the text looked for.
-        tail_.append(bytes);
-        const bool shown = tail_.find(after_) != std::string::npos;
-        if (tail_.size() > after_.size()) tail_.erase(0, tail_.size() - after_.size());
-        if (!shown) return;
-        auto meddle = std::move(meddle_);
-        meddle_ = nullptr;
-        meddle();
-    }
-    std::size_t fill_input(unsigned char* buf, std::size_t capacity, terminal::InputMode mode) override {
-        if (meddle_ && due()) {
-            auto meddle = std::move(meddle_);
-            meddle_ = nullptr;
-            meddle();
-        }
-        return ScriptedConsole::fill_input(buf, capacity, mode);
-    }
-
-private:
-    bool due() {
-        const std::string& out = output();
-        const std::size_t at = out.find(after_);
-        return at != std::string::npos && out.find("respond Y", at) != std::string::npos;
-    }
-    std::function<void()> meddle_;
-    std::string after_;
-    bool at_output_ = false;
-    std::string tail_;
-};
-
-struct Outcome {
-    std::string output;
-    int status = 0;
-    std::map<std::string, std::string> files;
-};
 
 std::string text_of(int n) {
     std::mt19937 rng(static_cast<unsigned>(n));
@@ -133,25 +77,11 @@ protected:
         }
         testing::ScopedVariable workers("MIRDAN_THREADS", threads);
         if (before) before();
-        RunState state;
         MeddlingConsole console(keys, meddle, after);
         console.set_marks_words(setting_.marks_words);
         if (setting_.meddle_at_output) console.meddle_at_output();
-        Outcome out;
-        try {
-            out.status = run_command_loop(console, state);
-        } catch (const ProgramExit& e) {
-            out.status = e.status();
-        } catch (const EndOfInput&) {
-            out.status = -1000;
-        }
+        Outcome out = outcome_of(console);
         fault::clear();
-        out.output = console.output();
-        for (const auto& entry : fs::directory_iterator(".")) {
-            const std::string name = entry.path().filename().string();
-            // A temporary left has the writing process's number in its name: its presence counts.
-            out.files[name.ends_with(".partial") ? "partial" : name] = read_file(name);
-        }
         fs::current_path(home);
         return out;
     }
@@ -160,13 +90,7 @@ protected:
                      const std::function<void()>& meddle = {}, const std::string& after = "file is") {
         const Outcome one = run("1", keys, before, meddle, after);
         const Outcome many = run("4", keys, before, meddle, after);
-        EXPECT_BYTES(one.output, many.output);
-        EXPECT_EQ(one.status, many.status);
-        ASSERT_EQ(one.files.size(), many.files.size());
-        for (const auto& [name, bytes] : one.files) {
-            ASSERT_TRUE(many.files.count(name)) << name;
-            EXPECT_BYTES(bytes, many.files.at(name)) << name;
-        }
+        expect_same_outcomes(one, many);
     }
 
     int runs_ = 0;

@@ -8,58 +8,19 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 
-#include "base/program_exit.hpp"
-#include "command_loop/command_loop.hpp"
-#include "support/scripted_console.hpp"
+#include "command_loop/same_on_threads.hpp"
 #include "support/test_support.hpp"
 
 namespace mirdan::command_loop {
-
-using base::EndOfInput;
-using base::ProgramExit;
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
-
-// A console that does something to the folder at the first output that shows `after`, as
-// another program might while the search goes on.
-class MeddlingConsole final : public testing::ScriptedConsole {
-public:
-    MeddlingConsole(std::string keys, std::function<void()> meddle, std::string after)
-        : ScriptedConsole(std::move(keys)), meddle_(std::move(meddle)), after_(std::move(after)) {}
-
-protected:
-    void write_output(std::string_view bytes) override {
-        ScriptedConsole::write_output(bytes);
-        if (!meddle_) return;
-        // The bytes written and those before them that may begin the text looked for.
-        tail_.append(bytes);
-        const bool shown = tail_.find(after_) != std::string::npos;
-        if (tail_.size() > after_.size()) tail_.erase(0, tail_.size() - after_.size());
-        if (!shown) return;
-        auto meddle = std::move(meddle_);
-        meddle_ = nullptr;
-        meddle();
-    }
-
-private:
-    std::function<void()> meddle_;
-    std::string after_;
-    std::string tail_;
-};
-
-struct Outcome {
-    std::string output;
-    int status = 0;
-    std::map<std::string, std::string> files;
-};
 
 const char* const kWords[] = {"cat", "dog", "the", "Cat", "bee", "owl", "ran", "sat", "a", "of", "CATS", "fish"};
 
@@ -120,22 +81,10 @@ protected:
         write_file("X.TXT", cross_text());
         if (setting_.shared_name) write_file("B.DOC", listed_text(9, setting_.many_hits));
         testing::ScopedVariable workers("MIRDAN_THREADS", threads);
-        RunState state;
         MeddlingConsole console(keys, meddle, after);
         console.set_marks_words(setting_.marks_words);
-        Outcome out;
-        try {
-            out.status = run_command_loop(console, state);
-        } catch (const ProgramExit& e) {
-            out.status = e.status();
-        } catch (const EndOfInput&) {
-            out.status = -1000;
-        }
-        out.output = console.output();
-        for (const auto& entry : fs::directory_iterator(".")) {
-            const std::string name = entry.path().filename().string();
-            out.files[name] = read_file(name);
-        }
+        console.meddle_at_output();
+        Outcome out = outcome_of(console);
         fs::current_path(home);
         return out;
     }
@@ -144,13 +93,7 @@ protected:
                      const std::string& after = "") {
         const Outcome one = run("1", keys, meddle, after);
         const Outcome many = run("4", keys, meddle, after);
-        EXPECT_BYTES(one.output, many.output);
-        EXPECT_EQ(one.status, many.status);
-        ASSERT_EQ(one.files.size(), many.files.size());
-        for (const auto& [name, bytes] : one.files) {
-            ASSERT_TRUE(many.files.count(name)) << name;
-            EXPECT_BYTES(bytes, many.files.at(name)) << name;
-        }
+        expect_same_outcomes(one, many);
     }
 
     int runs_ = 0;
