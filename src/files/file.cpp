@@ -544,10 +544,9 @@ bool File::drain(bool raise) {
 
 bool File::flush() {
     if (!writing()) return !failed_;
-    if (behind_) {
-        hand_over();
-        return drain();
-    }
+    // Once the writes behind are done, what is left is written here: a last buffer, often a
+    // small one, is not worth a hand-over (nor starting the writer for).
+    if (behind_) drain();
     if (len_ > 0) {
         if (!failed_ && !write_buffer(fd_, name_, whole_records_, buf_.get(), len_)) {
             failed_ = true;
@@ -561,6 +560,7 @@ bool File::flush() {
             written_back_ = buf_start_;
         }
     }
+    if (behind_) behind_->failed_before = failed_;   // none is pending: the writer's own, told
     return !failed_;
 }
 
