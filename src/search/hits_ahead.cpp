@@ -79,7 +79,7 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
     // giving back stops every thread of the program a moment: not for every chunk, and not
     // for a text that two files' worth of may be held whole.)
     std::size_t read_from = 0;
-    const bool release = image_.size() >= kReleasedTexts;
+    const bool release = image_.size() >= PagesBehind::kFrom;
     for (std::size_t n = first; n < end; ++n) {
         while (n >= slot_starts_[slot + 1]) {
             ++slot;
@@ -177,14 +177,8 @@ void HitsAhead::release_chunk() {
     const std::size_t consumed = consumed_.fetch_add(1) + 1;
     // Behind the makers, in a pass: what their own givings back leave between the chunks (the
     // pages around the hits at their ends) goes once the chunks taken have moved on a few MiB.
-    if (image_.size() >= kReleasedTexts && consumed < chunk_total_) {
-        const std::size_t at = offset_of_hit(consumed * kChunkHits);
-        if (at < released_to_) {
-            released_to_ = at;   // a later pass, from the text's start again
-        } else if (at - released_to_ >= kTextReleaseStep) {
-            image_.release_pages_between(released_to_, at);
-            released_to_ = at;
-        }
+    if (image_.size() >= PagesBehind::kFrom && consumed < chunk_total_) {
+        behind_.reach(image_, offset_of_hit(consumed * kChunkHits));
     }
     // The makers stopped at a full ring go on once half of it is empty: a start for every
     // chunk would cost more than the chunk.

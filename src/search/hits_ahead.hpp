@@ -28,6 +28,7 @@
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
 #include "search/hit_sink.hpp"
+#include "search/pages_behind.hpp"
 #include "search/sentence_reader.hpp"
 #include "system/workers.hpp"
 
@@ -40,10 +41,9 @@ public:
     static constexpr std::size_t kChunks = 16;
     // How many workers make one file's hits.
     static constexpr std::size_t kMakers = 4;
-    // How far a maker goes in the text between two givings back of the pages behind it.
+    // How far a maker goes in a text of PagesBehind::kFrom or more between two givings back of
+    // the pages behind it.
     static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
-    // The size from which a text's pages are given back so.
-    static constexpr std::size_t kReleasedTexts = std::size_t{32} << 20;
     struct Chunk {
         std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
         std::size_t count = 0;               // hits made into it, from its first on
@@ -147,7 +147,7 @@ private:
     std::size_t chunk_hits_ = 0;   // hits the chunk held stands for
     std::size_t records_ = 0;      // of which made into it
     bool off_ = false;
-    std::size_t released_to_ = 0;   // the text's pages before it are given back
+    PagesBehind behind_{kTextReleaseStep};   // the main thread's, behind the chunks taken
     MadeHit made_;
 };
 

@@ -9,15 +9,6 @@
 
 namespace mirdan::search {
 
-namespace {
-
-// How far a pass goes in the text between two givings back of the pages behind it.
-constexpr std::size_t kTextReleaseStep = std::size_t{8} << 20;
-// The size from which a text's pages are given back so: below it, a text may be held whole.
-constexpr std::size_t kReleasedTexts = std::size_t{32} << 20;
-
-}  // namespace
-
 using base::ExitStatus;
 using files::File;
 using files::FileImage;
@@ -66,14 +57,7 @@ void ListedFile::read_sentence(std::int32_t position, SentenceBuffer& sentence) 
     if (text_from_image_ && text_image_.intact()) {
         // A text cut short beneath its image reads zeros where its bytes were: the sentence is
         // then read from the text as it is now, as the stream alone would read it.
-        const auto at = static_cast<std::size_t>(position);
-        const bool release = text_bytes_.size() >= kReleasedTexts;
-        if (release && at < released_to_) {
-            released_to_ = at;   // a pass from the text's start again
-        } else if (release && at - released_to_ >= kTextReleaseStep) {
-            text_image_.release_pages_before(at);
-            released_to_ = at;
-        }
+        behind_.reach(text_image_, static_cast<std::size_t>(position));
         const std::uint64_t faults = FileImage::faults();
         search::read_sentence(text_bytes_, position, sentence);
         if (FileImage::faults() == faults) return;

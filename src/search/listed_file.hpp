@@ -11,6 +11,7 @@
 #include "index/signature.hpp"
 #include "search/builds_ahead.hpp"
 #include "search/hit_sink.hpp"
+#include "search/pages_behind.hpp"
 #include "search/search_state.hpp"
 #include "terminal/console.hpp"
 
@@ -40,9 +41,8 @@ public:
 
     // Reads the sentence at position (0 or more) into sentence. Once a read has met the text
     // cut short beneath its image, the rest of the file's sentences come from the text itself.
-    // A pass reads its sentences in the order of the text: the image's pages a pass has left
-    // behind are given back as it goes, so that a search of a large text with hits all
-    // through it holds a few MiB of it, never the text.
+    // A pass reads its sentences in the order of the text: the image's pages it has left
+    // behind are given back every 8 MiB (pages_behind.hpp).
     void read_sentence(std::int32_t position, SentenceBuffer& sentence);
     // A hit of this file at position, with the sentence read there, as the sink takes it:
     // record_name is the name written into the reference record.
@@ -58,7 +58,7 @@ private:
     std::span<const unsigned char> text_bytes_;
     bool text_from_image_ = false;
     bool text_taken_ = false;
-    std::size_t released_to_ = 0;   // the image's pages before it are given back
+    PagesBehind behind_{std::size_t{8} << 20};
 };
 
 }  // namespace mirdan::search
