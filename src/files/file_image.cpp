@@ -125,6 +125,11 @@ void FileImage::release_pages() {
     ::madvise(at, region_size_, MADV_RANDOM);
 }
 
+void FileImage::read_ahead() const {
+    if (!of_the_file_) return;
+    ::madvise(const_cast<unsigned char*>(data_), std::min<std::size_t>(size_, kReadAhead), MADV_WILLNEED);
+}
+
 void FileImage::release_pages_before(std::size_t offset) { release_pages_between(0, offset); }
 
 void FileImage::release_pages_between(std::size_t from, std::size_t to) {
@@ -161,10 +166,9 @@ FileImage FileImage::of(const File& file, Reading reading) {
     // small image's pages in one call costs a fraction of taking them one fault at a time; a
     // kernel without the call, or a file cut short meanwhile, has them read ahead instead.
     const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);
-    if (reading == Reading::in_steps || size > kMappedAtOnce ||
-        ::madvise(at, ahead, MADV_POPULATE_READ) != 0) {
-        ::madvise(at, ahead, MADV_WILLNEED);
-    }
+    const bool mapped_whole = reading == Reading::whole && size <= kMappedAtOnce &&
+                              ::madvise(at, ahead, MADV_POPULATE_READ) == 0;
+    if (!mapped_whole && reading != Reading::later) ::madvise(at, ahead, MADV_WILLNEED);
     FileImage image;
     image.faults_when_taken_ = faults();
     image.data_ = static_cast<const unsigned char*>(at);

@@ -15,8 +15,9 @@ namespace mirdan::files {
 
 // How a reader goes through an image: the whole of it at once (a search walking an index or
 // reading sentences all over a text), or from start to end in steps, giving each step's pages
-// back (the index writer).
-enum class Reading { whole, in_steps };
+// back (the index writer); or, for Reading::later, in steps read ahead only when the reader
+// asks (read_ahead()), on the thread that reads it.
+enum class Reading { whole, in_steps, later };
 
 class FileImage {
 public:
@@ -43,6 +44,8 @@ public:
     bool intact() const { return faults() == faults_when_taken_; }
 
     std::span<const unsigned char> bytes() const { return {data_, size_}; }
+    // For an image taken for Reading::later: reads ahead as for Reading::in_steps.
+    void read_ahead() const;
     // Gives the memory of the pages read so far back to the system; the bytes stay readable
     // (a mapped page comes back from the page cache when it is read again, one at a time).
     void release_pages();

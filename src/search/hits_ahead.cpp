@@ -156,6 +156,9 @@ void HitsAhead::produce() {
         // are made at their turn, from the text as it is then.
         if (!image_.intact()) chunk.count = 0;
         chunk.ready.store(c + 1, std::memory_order_release);
+        // The last chunk made: the text is read no more, and its pages go here, not on the
+        // main thread, where the unmapping of a text's worth of pages would wait in line.
+        if (filled_.fetch_add(1, std::memory_order_relaxed) + 1 == chunk_total_) image_.release_pages();
     }
     // Nothing of this object is touched after the count: it may be gone.
     tasks_.fetch_sub(1, std::memory_order_release);
@@ -202,8 +205,6 @@ const MadeHit* HitsAhead::next() {
         for (unsigned spins = 0; chunk.ready.load(std::memory_order_acquire) != taken_ + 1; ++spins) {
             if (spins >= 64) std::this_thread::yield();
         }
-        // The last chunk: the makers read the text no more.
-        if (taken_ + 1 == chunk_total_) image_.release_pages();
         if (chunk.failure) {
             off_ = true;
             std::rethrow_exception(chunk.failure);

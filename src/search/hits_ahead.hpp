@@ -82,6 +82,8 @@ public:
     // On a worker, once the walk is done and before the main thread may take it: the run of
     // the walk's hits. Then start(): starts the other makers and makes hits with them.
     void prepare();
+    // On the worker that walks, before the walk: the text is read ahead.
+    void read_text_ahead() const { image_.read_ahead(); }
     void start();
     // On a worker, in place of start(): the walk failed, no hit is made ahead.
     void abandon() { tasks_.fetch_sub(1, std::memory_order_release); }
@@ -134,6 +136,7 @@ private:
     // Shared by the workers and the main thread.
     std::atomic<std::size_t> claimed_{0};    // chunks claimed by a maker, in order
     std::atomic<std::size_t> consumed_{0};   // chunks emptied, in order
+    std::atomic<std::size_t> filled_{0};     // chunks made, in any order
     std::atomic<int> paused_{0};             // makers stopped at a full ring
     std::atomic<bool> stop_{false};
     std::atomic<int> tasks_{0};              // tasks queued or running

@@ -40,8 +40,13 @@ ListedFile::ListedFile(Console& console, const SearchState& state, std::string_v
                        int number)
     : listed_(listed), text_(open_listed_file(console, listed, unopened)),
       index_(open_index(console, text_, listed, state, ahead, number)),
-      index_image_(FileImage::of(index_, files::Reading::whole)),
       text_from_image_(!text_.same_file(result) && !text_.same_file(note)) {}
+
+FileImage& ListedFile::index_image() {
+    if (!index_mapped_) index_image_ = FileImage::of(index_, files::Reading::whole);
+    index_mapped_ = true;
+    return index_image_;
+}
 
 std::span<const unsigned char> ListedFile::text_bytes() {
     if (!text_taken_ && text_from_image_) {

@@ -32,8 +32,9 @@ public:
     std::string_view name() const { return listed_; }
     const files::File& index() const { return index_; }
     const files::File& text() const { return text_; }
-    std::span<const unsigned char> index_bytes() const { return index_image_.bytes(); }
-    files::FileImage& index_image() { return index_image_; }
+    // The index's image, mapped when a walk first asks for it: a walk made ahead leaves the
+    // turn nothing to map.
+    files::FileImage& index_image();
     // Gives the index image's pages back; the bytes stay readable, read again when needed.
     void release_index_pages() { index_image_.release_pages(); }
     // The text's bytes, for prefetching: empty when the text is read through its stream.
@@ -54,6 +55,7 @@ private:
     files::File text_;
     files::File index_;
     files::FileImage index_image_;
+    bool index_mapped_ = false;
     files::FileImage text_image_;
     std::span<const unsigned char> text_bytes_;
     bool text_from_image_ = false;

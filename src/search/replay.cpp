@@ -41,7 +41,8 @@ void Replay::collect() {
 void Replay::walk(std::span<const index::Signature> pairs) {
     walked(pairs);
     made_ = nullptr;   // the hits made ahead are those of the walk taken
-    walk_.walk(file_.index_bytes(), pairs, &file_.index_image());
+    files::FileImage& image = file_.index_image();
+    walk_.walk(image.bytes(), pairs, &image);
 }
 
 void Replay::walked(std::span<const index::Signature> pairs) {

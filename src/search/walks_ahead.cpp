@@ -73,10 +73,7 @@ void WalksAhead::start(int f) {
     walked->index = sentence_index.stored(text);
     const bool stored = walked->index.is_open();
     if (!stored && !builds_) return;
-    if (stored) {
-        walked->modified = walked->index.modified_at_open();
-        walked->image = FileImage::of(walked->index, files::Reading::in_steps);
-    }
+    if (stored) walked->modified = walked->index.modified_at_open();
     Walked* w = walked.get();
     if (make_hits_) {
         // The text is read through an image of its own; one that is not all there, or a name
@@ -84,7 +81,8 @@ void WalksAhead::start(int f) {
         const std::string_view record_name = records_ == RecordName::word_search && state_.use_results
                                                  ? state_.names.previous_result.view()
                                                  : name;
-        FileImage text_image = FileImage::of(text, files::Reading::in_steps);
+        // It is read ahead by the worker that walks the index.
+        FileImage text_image = FileImage::of(text, files::Reading::later);
         if (text_image.size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
             record_name.size() <= review::kStoredRecordName && name.size() <= kLongestMadeName) {
             if (std::unique_ptr<HitsAhead::Ring> ring = rings_.take()) {
@@ -98,10 +96,7 @@ void WalksAhead::start(int f) {
     if (!stored) {
         // Built ahead already: walked now, as a stored one.
         files::FileTime stamped;
-        if (builds_->built_index(f, walked->index, stamped)) {
-            walked->modified = stamped;
-            walked->image = FileImage::of(walked->index, files::Reading::in_steps);
-        }
+        if (builds_->built_index(f, walked->index, stamped)) walked->modified = stamped;
     }
     if (walked->index.is_open()) {
         walks_[k] = std::move(walked);
@@ -112,7 +107,6 @@ void WalksAhead::start(int f) {
         if (index) {
             w->index = std::move(*index);
             w->modified = stamped;
-            w->image = FileImage::of(w->index, files::Reading::in_steps);
             walk(*w);
             return;
         }
@@ -131,6 +125,9 @@ void WalksAhead::start(int f) {
 void WalksAhead::walk(Walked& w) {
     bool walked_whole = false;
     try {
+        // Mapped and read ahead here, off the main thread, which only hands the files over.
+        if (w.hits) w.hits->read_text_ahead();
+        w.image = FileImage::of(w.index, files::Reading::in_steps);
         w.walk.walk(w.image.bytes(), pairs_, &w.image);
         // Read again only where the replay collects a sentence or stops.
         w.image.release_pages();
