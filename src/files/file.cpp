@@ -703,6 +703,17 @@ std::size_t File::read(unsigned char* dst, std::size_t n) {
     return done;
 }
 
+std::size_t File::read_at(std::int64_t offset, unsigned char* dst, std::size_t n) const {
+    std::size_t done = 0;
+    while (fd_ >= 0 && offset >= 0 && done < n) {
+        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
 std::int64_t File::tell() const {
     if (mode_ == FileMode::read) return buf_start_ + static_cast<std::int64_t>(pos_);
     return buf_start_ + static_cast<std::int64_t>(len_);

@@ -92,6 +92,10 @@ public:
     // valid until the next read, seek or close; consume(n) moves the read position past n.
     std::basic_string_view<unsigned char> buffered(std::size_t want);
     void consume(std::size_t n) { pos_ += n; }
+    // Up to n bytes as stored from offset, past anything buffered and leaving the read
+    // position alone, so that several threads may read the one file at once; returns the
+    // number read, fewer where the file ends (0 after a failed read).
+    std::size_t read_at(std::int64_t offset, unsigned char* dst, std::size_t n) const;
     // Offset on disk of the next byte to be read, or of the next byte to be written.
     std::int64_t tell() const;
     // Reading only: moves the read position to offset (false for a file open for writing).

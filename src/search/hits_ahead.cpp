@@ -53,6 +53,7 @@ void HitsAhead::prepare() {
     }
     slot_starts_[pairs_.size()] = total;
     chunk_total_ = (total + kChunkHits - 1) / kChunkHits;
+    reads_by_call_ = total * kTextPage < image_.size();
 }
 
 void HitsAhead::start() {
@@ -73,6 +74,7 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         std::upper_bound(slot_starts_.begin(), slot_starts_.end() - 1, first) - slot_starts_.begin() - 1);
     const std::span<const unsigned char> text = image_.bytes();
     SentenceBuffer sentence;
+    std::array<unsigned char, SentenceBuffer::kTextBytesMost> window;
     // The chunk's sentences are read in the order of the text, no other maker's of this pass
     // among them: the pages between them are given back every few MiB of the text, so that
     // the makers hold a few MiB each, never the text, however far apart the hits are. (Each
@@ -91,7 +93,12 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         Head head;
         // A hit before the index's first marker has the value the ring holds at its turn.
         MadeHit made;
-        if (at.ordinal != 0) {
+        if (at.ordinal != 0 && reads_by_call_) {
+            // The window holds every byte the sentence reader may look at: it ends before the
+            // window does unless the text ends there.
+            const std::size_t got = text_.read_at(at.offset, window.data(), window.size());
+            read_sentence(std::span<const unsigned char>(window.data(), got), 0, sentence);
+        } else if (at.ordinal != 0) {
             const auto offset = static_cast<std::size_t>(at.offset);
             if (release && (read_from == 0 || offset < read_from)) {
                 read_from = offset;
@@ -100,6 +107,8 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
                 read_from = offset;
             }
             read_sentence(text, at.offset, sentence);
+        }
+        if (at.ordinal != 0) {
             const Hit hit{listed_, record_name_, nullptr, at.offset, pairs_[slot], sentence.view(),
                           sentence.ends_at_period};
             if (make_hit(hit, marks_words_, chunk.bytes.data() + used + sizeof head, made)) {

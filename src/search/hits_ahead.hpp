@@ -52,16 +52,16 @@ public:
     };
     using Ring = std::array<Chunk, kChunks>;
 
-    // The rings of a search: at most two files' hits are made at once (the file reviewed and
-    // the next), and their rings go on to the files after them. Taken and given back on the
-    // main thread.
+    // The rings of a search: at most six files' hits are made at once (the file reviewed and
+    // those walked ahead of it), and their rings go on to the files after them. Taken and
+    // given back on the main thread.
     class Rings {
     public:
         std::unique_ptr<Ring> take();
         void give(std::unique_ptr<Ring> ring) { free_.push_back(std::move(ring)); }
 
     private:
-        static constexpr std::size_t kMost = 2;
+        static constexpr std::size_t kMost = 6;
         std::vector<std::unique_ptr<Ring>> free_;
         std::size_t made_ = 0;
     };
@@ -82,6 +82,9 @@ public:
     // On a worker, once the walk is done and before the main thread may take it: the run of
     // the walk's hits. Then start(): starts the other makers and makes hits with them.
     void prepare();
+    // Once prepared: whether each sentence is read by a call of its own (fewer hits than the
+    // text has pages), the text never mapped.
+    bool reads_by_call() const { return reads_by_call_; }
     // On the worker that walks, before the walk: the text is read ahead.
     void read_text_ahead() const { image_.read_ahead(); }
     void start();
@@ -132,6 +135,11 @@ private:
     // set by prepare() before the walk is handed over, read only after.
     std::vector<std::size_t> slot_starts_;
     std::size_t chunk_total_ = 0;
+    // Fewer hits than pages of the text: each sentence is read by a call of its own, and none
+    // of the text is mapped, where a page fault would map the 64 KiB around each hit and a
+    // few hundred hits the whole text.
+    bool reads_by_call_ = false;
+    static constexpr std::size_t kTextPage = 4096;
 
     // Shared by the workers and the main thread.
     std::atomic<std::size_t> claimed_{0};    // chunks claimed by a maker, in order

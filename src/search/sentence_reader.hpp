@@ -14,6 +14,9 @@ namespace mirdan::search {
 
 struct SentenceBuffer {
     static constexpr std::size_t kLimit = 500;
+    // The most bytes of a text that reading one sentence looks at: 500 characters of two
+    // bytes each (CR LF pairs). One that ends at its period sooner looks at fewer.
+    static constexpr std::size_t kTextBytesMost = 2 * kLimit;
     std::array<char, kLimit + 1> bytes{};   // not NUL-terminated
     std::size_t length = 0;
     // Whether the last period is the text's own. One added at 500 characters or at the end of

@@ -20,8 +20,11 @@ using files::FileMode;
 namespace {
 
 // How many files past the one reached are walked ahead: one keeps the reviews fed, and a
-// prompt waiting holds little.
+// prompt waiting holds little. While every file whose hits were made ahead had few (fewer
+// than its pages: their sentences are read by calls, none of their texts is mapped), the
+// walks are what the search waits for, and five are made ahead.
 constexpr int kFilesAhead = 1;
+constexpr int kFilesAheadOfFewHits = 5;
 // The longest listed name whose hits are made ahead: the console bytes of one hit fit the room
 // a hit made ahead has.
 constexpr std::size_t kLongestMadeName = 512;
@@ -51,7 +54,8 @@ WalksAhead::~WalksAhead() {
 
 void WalksAhead::reach(int f) {
     if (workers_.size() == 0 || pairs_.empty()) return;
-    const int last = std::min(state_.file_count - 1, f + kFilesAhead);
+    const bool few_hits = few_hits_.load(std::memory_order_relaxed) && !many_hits_.load(std::memory_order_relaxed);
+    const int last = std::min(state_.file_count - 1, f + (few_hits ? kFilesAheadOfFewHits : kFilesAhead));
     // Where the hits are made ahead, the first file's are made so too: its turn waits for its
     // walk as it would for its own, and then takes hits that several workers make.
     for (int g = f == 0 && make_hits_ ? 0 : f + 1; g <= last; ++g) start(g);
@@ -132,7 +136,10 @@ void WalksAhead::walk(Walked& w) {
         // Read again only where the replay collects a sentence or stops.
         w.image.release_pages();
         walked_whole = w.image.intact();
-        if (walked_whole && w.hits) w.hits->prepare();
+        if (walked_whole && w.hits) {
+            w.hits->prepare();
+            (w.hits->reads_by_call() ? few_hits_ : many_hits_).store(true, std::memory_order_relaxed);
+        }
     } catch (...) {
         w.failure = std::current_exception();
     }

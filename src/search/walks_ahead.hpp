@@ -81,6 +81,9 @@ private:
     RecordName records_;
     BuildsAhead* builds_ = nullptr;
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
+    // Whether a file whose hits were made ahead had few of them, and whether one had many.
+    std::atomic<bool> few_hits_{false};
+    std::atomic<bool> many_hits_{false};
     std::vector<std::unique_ptr<Walked>> walks_;   // by listed file, none where not walked ahead
     std::vector<bool> looked_at_;
 };

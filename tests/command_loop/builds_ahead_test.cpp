@@ -53,6 +53,36 @@ std::string text_of_many_hits(int n, int sentences) {
     return text + ".";
 }
 
+// A text of filler in which the words are rare: fewer hits than the text has pages, so that
+// the sentences of its hits made ahead are read one call each. Among them the longest that a
+// sentence reader looks at (500 characters, every one a CR LF pair), and
+// at the text's end a sentence ended by 0x1A or one without a full stop.
+std::string text_of_few_hits(int n) {
+    std::mt19937 rng(static_cast<unsigned>(200 + n));
+    static const char* kFiller[] = {"the", "a", "of", "ran", "sat", "bee", "fish"};
+    std::string text = "Filler";
+    for (int k = 0; k < 12; ++k) {
+        for (int w = 4000 + static_cast<int>(rng() % 4000); w > 0; --w) {
+            text += rng() % 8 == 0 ? ". " : " ";
+            text += kFiller[rng() % 7];
+        }
+        switch (k % 3) {
+        case 0: text += ". A cat sat"; break;
+        case 1:
+            text += ". owl";
+            text.append(498, ' ');
+            text += "cat";
+            break;
+        default:
+            text += ".";
+            for (int i = 0; i < 520; ++i) text += "\r\n";
+            text += "owl cat. ";
+            break;
+        }
+    }
+    return text + (n % 2 == 0 ? ". The last cat" : ". A cat at the end \x1A and no more");
+}
+
 class BuildsAhead : public testing::TempDirTest {
 protected:
     // The keys run from the start of the loop in a folder of their own, with threads workers,
@@ -60,6 +90,7 @@ protected:
     // How the texts and the console of a run are made.
     struct Setting {
         int sentences_per_text = 0;   // texts of many hits when not 0
+        bool few_hits = false;        // texts of few hits in much filler
         bool marks_words = false;
         bool meddle_at_output = false;
     };
@@ -73,7 +104,9 @@ protected:
         fs::current_path(folder);
         for (int n = 0; n < 6; ++n) {
             write_file(std::string(1, static_cast<char>('A' + n)) + ".TXT",
-                       setting_.sentences_per_text ? text_of_many_hits(n, setting_.sentences_per_text) : text_of(n));
+                       setting_.few_hits              ? text_of_few_hits(n)
+                       : setting_.sentences_per_text ? text_of_many_hits(n, setting_.sentences_per_text)
+                                                     : text_of(n));
         }
         testing::ScopedVariable workers("MIRDAN_THREADS", threads);
         if (before) before();
@@ -155,6 +188,13 @@ TEST_F(BuildsAhead, HitsMadeAheadAreTheHitsOfTheSearchOnOneThread) {
     expect_same("awcat\nwowl\n" + kListed + "gg" + "m" + "g" + std::string(50, 'y') + "a" + "ag" + "q");
 }
 
+// Texts of few hits, each sentence read ahead by a call of its own, the longest among them,
+// and the files looked ahead further.
+TEST_F(BuildsAhead, FewHitsInMuchTextMadeAheadAreTheHitsOfTheSearchOnOneThread) {
+    setting_.few_hits = true;
+    expect_same("awcat\nwowl\n" + kListed + "gg*gq");
+}
+
 // An automatic search ended while the hits of the files ahead are made: by a signal at a write
 // of the note file or a fatal write of the result text, in the first file or further on.
 TEST_F(BuildsAhead, ASearchEndedWhileHitsAreMadeAheadLeavesWhatOneThreadLeaves) {
@@ -176,8 +216,11 @@ TEST_F(BuildsAhead, ATextRewrittenWhileItsHitsAreMadeAheadIsSearchedAsItIsThen) 
         fs::last_write_time("C.TXT", fs::last_write_time("C.TXT") + std::chrono::seconds(5));
     };
     const auto cut = [] { fs::resize_file("C.TXT", 2000); };
-    for (const auto& meddle : {std::function<void()>(grow), std::function<void()>(cut)}) {
-        expect_same("awcat\nwowl\n" + kListed + "g" + "gq", {}, meddle, "file is B.TXT word is OWL");
+    for (bool few : {false, true}) {
+        setting_.few_hits = few;
+        for (const auto& meddle : {std::function<void()>(grow), std::function<void()>(cut)}) {
+            expect_same("awcat\nwowl\n" + kListed + "g" + "gq", {}, meddle, "file is B.TXT word is OWL");
+        }
     }
 }
 
