@@ -13,7 +13,7 @@ using base::is_white_space;
 void ByteConsole::write(std::string_view bytes) {
     checkpoint();
     output_.append(bytes);
-    if (output_.size() >= kOutputFlushAt) flush();
+    if (output_.size() >= kOutputFlushAt) write_full(output_);
 }
 
 void ByteConsole::flush() {

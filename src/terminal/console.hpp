@@ -124,6 +124,12 @@ protected:
     // Fills buf with at least one byte; returns 0 at the end of input.
     virtual std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) = 0;
     virtual void write_output(std::string_view bytes) = 0;
+    // Where a full buffer of output goes, in the middle of the writes: written now, or taken
+    // (an empty buffer swapped in) by a console that writes it on a thread of its own.
+    virtual void write_full(std::string& buffer) {
+        write_output(buffer);
+        buffer.clear();
+    }
     virtual void pause_device() = 0;
     // Called before output is buffered and before each read; the terminal console turns a
     // pending signal into the program's end here.

@@ -19,6 +19,7 @@
 #include "base/program_exit.hpp"
 #include "system/process.hpp"
 #include "system/signals.hpp"
+#include "system/workers.hpp"
 #include "terminal/screen.hpp"
 #include "terminal/text_layout.hpp"
 
@@ -30,6 +31,21 @@ using system::environment_value;
 using system::note_ending_signals;
 
 namespace {
+
+// All of bytes to standard output, on whichever thread writes it.
+void write_to_output(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(STDOUT_FILENO, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;   // a closed or failing output is not the user's files: carry on
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
 
 // Signal handlers can reach nothing else, so the terminal's two sets of modes live here.
 struct TerminalModes {
@@ -180,7 +196,8 @@ TerminalConsole::TerminalConsole(DirectoryLister list_directory)
       screen_(screen_rules(output_is_tty_)),
       keyboard_(*this),
       decoder_(keyboard_),
-      editor_(keyboard_, end_of_file_key()) {
+      editor_(keyboard_, end_of_file_key()),
+      may_write_behind_(system::worker_count() > 0) {
     g_modes.reset_colours = output_is_tty_ && screen_.rules().escapes;
     install_handlers();
     resume_terminal_mode();
@@ -215,7 +232,41 @@ TextScreen TerminalConsole::keyboard_screen() {
 
 void TerminalConsole::hand_over_terminal() {
     flush();
+    behind_.reset();   // no thread of the program's runs beside a child program
     restore_terminal_modes();
+}
+
+void TerminalConsole::flush() {
+    // The buffers written behind go first: what is gathered since follows them.
+    if (behind_) wait_for_written(behind_->posted);
+    ByteConsole::flush();
+}
+
+void TerminalConsole::write_full(std::string& buffer) {
+    if (!writes_behind()) {
+        ByteConsole::write_full(buffer);
+        return;
+    }
+    if (!behind_) behind_ = std::make_unique<Behind>();
+    Behind& behind = *behind_;
+    // The buffer posted kBuffers ago takes the next bytes once it is written.
+    if (behind.posted >= Behind::kBuffers) wait_for_written(behind.posted - Behind::kBuffers + 1);
+    std::string& full = behind.buffers[behind.posted % Behind::kBuffers];
+    full.swap(buffer);
+    buffer.clear();
+    ++behind.posted;
+    behind.writer.post([&behind, &full] {
+        write_to_output(full);
+        behind.written.fetch_add(1, std::memory_order_release);
+        behind.written.notify_one();
+    });
+}
+
+void TerminalConsole::wait_for_written(std::uint64_t count) {
+    for (std::uint64_t now = behind_->written.load(std::memory_order_acquire); now < count;
+         now = behind_->written.load(std::memory_order_acquire)) {
+        behind_->written.wait(now, std::memory_order_acquire);
+    }
 }
 
 void TerminalConsole::take_terminal_back() { resume_terminal_mode(); }
@@ -354,17 +405,7 @@ void TerminalConsole::write_output(std::string_view bytes) {
         bytes = filtered;
     }
     if (output_is_tty_) last_write_ms_ = now_ms();
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;   // a closed or failing output is not the user's files: carry on
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    write_to_output(bytes);
 }
 
 void TerminalConsole::pause_device() {

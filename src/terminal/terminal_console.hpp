@@ -4,11 +4,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "system/writer_thread.hpp"
 #include "terminal/console.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/line_editor.hpp"
@@ -34,6 +37,8 @@ public:
     // On a terminal output is gathered and written at each read, pause, child program and
     // exit, and at least every 50 ms in between, so a long search shows its progress.
     void write(std::string_view bytes) override;
+    // Writes what is gathered and waits for what is written behind.
+    void flush() override;
     void discard_type_ahead() override;
     // A child program gets the terminal in the modes it had at start-up; taken back, the
     // terminal is in the program's own mode again, whatever the child left it in.
@@ -47,6 +52,7 @@ public:
 protected:
     std::size_t fill_input(unsigned char* buf, std::size_t capacity, InputMode mode) override;
     void write_output(std::string_view bytes) override;
+    void write_full(std::string& buffer) override;
     void pause_device() override;
     void checkpoint() override;
     void echo_key(unsigned char key) override;
@@ -71,6 +77,21 @@ private:
         std::size_t len_ = 0;
     };
 
+    // The full buffers of an output that is neither a terminal nor read with one, written in
+    // their order by a thread of their own while the program goes on: a buffer is taken again
+    // once written, and every flush waits for them all.
+    struct Behind {
+        static constexpr std::size_t kBuffers = 4;
+        std::array<std::string, kBuffers> buffers;
+        std::atomic<std::uint64_t> written{0};   // buffers written, ever: the writer's
+        std::uint64_t posted = 0;                // the main thread's
+        system::WriterThread writer;             // last: it ends before the buffers go
+    };
+    bool writes_behind() const {
+        return may_write_behind_ && !output_is_tty_ && !input_is_tty_ && screen_.rules().changes_nothing();
+    }
+    void wait_for_written(std::uint64_t count);
+
     std::size_t read_key_from_terminal(unsigned char* buf);
     std::size_t read_line_from_terminal(unsigned char* buf, std::size_t capacity);
     void after_resume();   // the prompt, or the menu, written again after Ctrl-Z and fg
@@ -91,6 +112,8 @@ private:
     bool in_line_read_ = false;
     bool key_is_silent_ = false;   // the last key read was more than one byte
     std::int64_t last_write_ms_ = 0;
+    bool may_write_behind_;        // not on one thread (MIRDAN_THREADS=1)
+    std::unique_ptr<Behind> behind_;   // made at the first full buffer written behind
 };
 
 }  // namespace mirdan::terminal

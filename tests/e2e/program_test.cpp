@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -40,7 +41,7 @@ constexpr int kNotStarted = 99;
 // is unset unless the environment given sets it.
 ProgramRun run_piped(const std::string& input, bool unprivileged = false,
                       std::vector<std::string> arguments = {}, const char* binary = MIRDAN_BINARY,
-                      const Environment& environment = {}) {
+                      const Environment& environment = {}, bool slow_reader = false) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -76,7 +77,11 @@ ProgramRun run_piped(const std::string& input, bool unprivileged = false,
     close(in[1]);
     ProgramRun run;
     char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.output.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+        run.output.append(buf, static_cast<std::size_t>(n));
+        // A reader slower than the program: its writes wait for room in the pipe.
+        if (slow_reader && run.output.size() % (64 * 1024) < sizeof buf) usleep(1000);
+    }
     close(out[0]);
     for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) run.errors.append(buf, static_cast<std::size_t>(n));
     close(err[0]);
@@ -231,6 +236,24 @@ TEST_F(ProgramTest, ClosedStandardOutputNeverWritesTheScreenIntoAFile) {
     EXPECT_EQ(run_with_output_closed("wqueen\nfBEES.TXT\ngyq"), 0);
     EXPECT_BYTES(" The queen lays eggs.\r\n\r\n", read_file("LOOK.AT"));
     EXPECT_BYTES(" BEES.TXT 10 e5 \r\n", read_file("$AVE-1T.---"));
+}
+
+// The screen of a long search, written by a thread of its own while the search goes on, in
+// full buffers: on a pipe read slowly the bytes are those of the run on one thread, the
+// menu and the second search after the first's last buffer.
+TEST_F(ProgramTest, AScreenOfManyBuffersWrittenBehindIsTheScreenOfOneThread) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += i % 3 == 0 ? "A bee sat by an owl. " : "The bee " + std::to_string(i) + " flew.\r\n";
+    mirdan::testing::write_file("BEES.TXT", text);
+    const std::string keys = "wbee\nfBEES.TXT\nagwowl\ng";
+    const ProgramRun one = run_piped(keys, false, {}, MIRDAN_BINARY, {{"MIRDAN_THREADS", "1"}});
+    const ProgramRun many = run_piped(keys, false, {}, MIRDAN_BINARY, {{"MIRDAN_THREADS", "4"}}, true);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(many.status, 0);
+    EXPECT_GT(one.output.size(), std::size_t{2} << 20);
+    EXPECT_TRUE(one.output == many.output) << "the screens differ from byte "
+                                           << std::mismatch(one.output.begin(), one.output.end(), many.output.begin(),
+                                                            many.output.end()).first - one.output.begin();
 }
 
 using mirdan::testing::kMenuEnd;
