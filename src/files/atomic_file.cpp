@@ -118,6 +118,7 @@ bool AtomicFile::open_in_memory(std::string_view final_name, FileKind kind) {
     final_name_ = std::string(final_name);
     stamp_.reset();
     error_ = 0;
+    synced_ = false;
     in_memory_ = file_.create_in_memory(kind);
     return in_memory_;
 }
@@ -127,6 +128,7 @@ bool AtomicFile::open(std::string_view final_name, FileKind kind, const FolderLi
     final_name_ = std::string(final_name);
     stamp_.reset();
     error_ = 0;
+    synced_ = false;
     sync_folder_ = true;
     remove_leftovers(final_name, folder);
     // Only a regular file is replaced: a directory, a FIFO or a device under the final name
@@ -167,10 +169,23 @@ bool AtomicFile::commit() {
 
 bool AtomicFile::commit(File& reopened, FileKind kind) { return commit(reopened, kind, true); }
 
+bool AtomicFile::stamp_and_sync() {
+    bool ok = !stamp_ || file_.stamp(*stamp_);
+    ok = file_.sync() && ok;
+    if (!ok) error_ = file_.error() != 0 ? file_.error() : errno;
+    return ok;
+}
+
+void AtomicFile::sync_before_commit() {
+    if (!file_.is_open() || in_memory_ || synced_) return;
+    synced_ok_ = stamp_and_sync();
+    synced_ = true;
+}
+
 bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
     if (!file_.is_open()) return false;
-    bool ok = !stamp_ || file_.stamp(*stamp_);
     if (in_memory_) {
+        bool ok = !stamp_ || file_.stamp(*stamp_);
         // Nothing to put on the disk and no name to take: the file is read again while open.
         in_memory_ = false;
         ok = file_.flush() && ok;
@@ -179,8 +194,8 @@ bool AtomicFile::commit(File& reopened, FileKind kind, bool reopen) {
         if (!ok) reopened.close();
         return ok;
     }
-    ok = file_.sync() && ok;
-    if (!ok) error_ = file_.error() != 0 ? file_.error() : errno;
+    bool ok = synced_ ? synced_ok_ : stamp_and_sync();
+    synced_ = false;
     ok = file_.close() && ok;
     if (ok && reopen) ok = reopened.open(temporary_name_, FileMode::read, kind);
     ok = ok && replace_file(temporary_name_, final_name_);

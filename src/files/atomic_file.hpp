@@ -49,6 +49,9 @@ public:
     // The modification time the file is given when committed (an index gets its text's, so
     // that a text changed after it was read is seen to be newer than its index).
     void stamp_at_commit(FileTime time) { stamp_ = time; }
+    // Stamps and syncs the temporary now, on the thread that wrote it, so that the commit has
+    // only to rename it; what fails here fails the commit. Nothing is written to it after.
+    void sync_before_commit();
     // Flushes, syncs and closes the temporary and renames it over final_name (over the file
     // that matches it case-insensitively, if one does). False, with the temporary removed and
     // final_name as it was, when any write, the sync or the rename failed.
@@ -65,6 +68,7 @@ public:
 
 private:
     bool commit(File& reopened, FileKind kind, bool reopen);
+    bool stamp_and_sync();
     void discard();
 
     File file_;
@@ -74,6 +78,8 @@ private:
     bool sync_folder_ = true;
     bool in_memory_ = false;
     int error_ = 0;
+    bool synced_ = false;      // by sync_before_commit()
+    bool synced_ok_ = false;
 };
 
 }  // namespace mirdan::files

@@ -596,10 +596,14 @@ IndexBuild write_text_index(File& text, AtomicFile& index, const system::Workers
     return build;
 }
 
-void commit_text_index(const File& text, AtomicFile& index, IndexBuild& build) {
+void stamp_text_index(const File& text, AtomicFile& index) {
     // The index carries the time its text had when it was opened, before a byte of it was
     // read: a text changed after that moment is newer than its index, however soon after.
     index.stamp_at_commit(text.modified_at_open());
+}
+
+void commit_text_index(const File& text, AtomicFile& index, IndexBuild& build) {
+    stamp_text_index(text, index);
     // What is read back is the index written here, whatever another writer puts under its
     // name afterwards. A failed commit leaves the old index as it was: it is stale or shared
     // and is rebuilt at its next use, or it was good and stays so.

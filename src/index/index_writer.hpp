@@ -31,6 +31,8 @@ IndexBuild index_text_file(files::File& text, files::AtomicFile& index, std::str
 // stop, and takes no signal): the index written into the atomic file, and, later, on the
 // thread that decides, its commit.
 IndexBuild write_text_index(files::File& text, files::AtomicFile& index, const system::Workers* on = nullptr);
+// The time of text the index is given at its commit (stamped at once by a sync before it).
+void stamp_text_index(const files::File& text, files::AtomicFile& index);
 void commit_text_index(const files::File& text, files::AtomicFile& index, IndexBuild& build);
 // The same pass into a file the caller created under index_name itself (the benchmarks and
 // the tests of the pass do): closed when written, removed when a write failed.

@@ -105,7 +105,10 @@ IndexBuild SentenceIndex::build(File& text, Keeping keeping) {
 }
 
 IndexBuild SentenceIndex::write(File& text, const system::Workers& on) {
-    return write_text_index(text, temporary_, &on);
+    IndexBuild build = write_text_index(text, temporary_, &on);
+    stamp_text_index(text, temporary_);
+    temporary_.sync_before_commit();
+    return build;
 }
 
 File SentenceIndex::written() {

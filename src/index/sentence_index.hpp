@@ -52,7 +52,8 @@ public:
     // under the build, it is built again in memory.
     IndexBuild build(files::File& text, Keeping keeping = Keeping::in_memory_if_need_be);
     // The same in two halves, for a build made ahead on one of workers: the index written
-    // into the temporary, and its commit, on the thread that decides.
+    // into the temporary, stamped and synced there, and its commit (the rename alone), on the
+    // thread that decides.
     IndexBuild write(files::File& text, const system::Workers& on);
     void commit(const files::File& text, IndexBuild& build);
     // The index write() wrote, before its commit, opened for reading on its own (its bytes

@@ -150,6 +150,8 @@ TEST_F(BuildsAhead, AFatalWriteOnAWorkerIsRaisedAtItsFilesTurn) {
         SCOPED_TRACE(index);
         expect_same("awcat\n" + kListed + "gq", [&] { fault::end_program_after(index, 10, SIGTERM); });
         expect_same("awcat\n" + kListed + "gq", [&] { fault::fail_writes_after(index, 7); });
+        // An index built ahead is synced on its worker; a sync that fails fails its commit.
+        expect_same("awcat\n" + kListed + "gq", [&] { fault::fail_syncs_of(index); });
     }
 }
 
