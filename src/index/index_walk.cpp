@@ -82,6 +82,8 @@ void IndexWalk::close_sentence(std::size_t start, std::size_t end) {
 void IndexWalk::walk(std::span<const unsigned char> image, std::span<const Signature> pairs,
                      files::FileImage* pages) {
     image_ = image;
+    if (!slot_after_cleared_) slot_after_.fill(0);
+    slot_after_cleared_ = true;
     for (std::uint16_t key : keys_) slot_after_[key] = 0;
     keys_.clear();
     slots_ = pairs.size();

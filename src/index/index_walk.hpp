@@ -123,11 +123,14 @@ private:
     bool negative_marker_ = false;               // they end at a negative marker ...
     std::int32_t negative_offset_ = -1;          // ... storing this into the ring
     // The 64 K pairs (first byte low): the slot of each pair sought plus 1, 0 for the others.
-    std::array<std::uint8_t, 65536> slot_after_{};
+    // Cleared by the first walk, not when made: a walk made ahead is made on the main thread
+    // and walked on a worker, which takes the page faults of its tables.
+    std::array<std::uint8_t, 65536> slot_after_;
+    bool slot_after_cleared_ = false;
     // The signatures of the hit sentences as they are found: bit (byte & 15) of word
     // (first << 4 | byte >> 4), so that the words of the letter rows 0x41 to 0x5A are those
     // of a SignatureMap, set without a test of the first byte.
-    std::array<std::uint16_t, 65536 / 16> hit_words_{};
+    std::array<std::uint16_t, 65536 / 16> hit_words_;   // cleared by each walk
     std::vector<std::uint16_t> keys_;   // the pairs of the last walk, to clear them
     // The slots found in the sentence being walked, with how often.
     std::array<std::uint32_t, kSlots> found_{};

@@ -73,7 +73,8 @@ void WalksAhead::start(int f) {
     // An index the turn will take as stored, or one being built ahead, which is walked once
     // it is built: one to be built at the turn is walked there.
     index::SentenceIndex sentence_index(name);
-    auto walked = std::make_unique<Walked>();
+    // Made for overwrite: the walk clears its tables itself, on the worker that walks.
+    auto walked = std::make_unique_for_overwrite<Walked>();
     walked->index = sentence_index.stored(text);
     const bool stored = walked->index.is_open();
     if (!stored && !builds_) return;
