@@ -40,7 +40,7 @@ namespace {
 constexpr std::size_t kChunk = 64;               // bytes classified at a time
 constexpr std::size_t kHead = 16;                // bytes read from a word's first letter on
 constexpr std::size_t kSignalCheck = 32 * 1024;  // a pending signal is taken this often
-constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
+constexpr std::size_t kReleaseStep = 1024 * 1024;   // eight builds at once hold a MiB each
 
 // Little-endian stores of the records' bytes; a store may write past the record's own bytes,
 // into room the output buffer keeps for it.
