@@ -2,6 +2,9 @@
 // leaves it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
 #include "support/test_support.hpp"
@@ -51,6 +54,26 @@ TEST(IndexWalk, SentencesHitsAndTheirOccurrences) {
     EXPECT_EQ(state.ring[0], 0x0c);
     EXPECT_EQ(state.ring[1], 0x17);
     EXPECT_EQ(state.ring[2], -1);
+}
+
+// A walk made for overwrite (as the walks made ahead are) clears its own tables at its first
+// walk: made over memory full of other bytes, it finds what a fresh one finds.
+TEST(IndexWalk, AWalkMadeOverUsedMemoryFindsWhatAFreshOneFinds) {
+    using testing::bytes;
+    const std::string index = bytes("4383 00 00000000 5383 00 0c000000 44a3 4383 00 ffffffff");
+    auto image = std::span(reinterpret_cast<const unsigned char*>(index.data()), index.size());
+    const Signature pairs[] = {{'C', 0x83}};
+    IndexWalk fresh;
+    fresh.walk(image, pairs);
+    alignas(IndexWalk) static unsigned char used[sizeof(IndexWalk)];
+    std::memset(used, 0x01, sizeof used);   // every pair would be sought, in the first slot
+    IndexWalk* walk = new (used) IndexWalk;
+    walk->walk(image, pairs);
+    EXPECT_EQ(walk->sentences(), fresh.sentences());
+    ASSERT_EQ(walk->hits(0).size(), fresh.hits(0).size());
+    for (std::size_t k = 0; k < fresh.hits(0).size(); ++k) EXPECT_EQ(walk->hits(0)[k].sentence, fresh.hits(0)[k].sentence);
+    EXPECT_EQ(walk->hit_signatures(), fresh.hit_signatures());
+    walk->~IndexWalk();
 }
 
 }  // namespace
