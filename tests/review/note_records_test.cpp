@@ -52,7 +52,7 @@ const RecordCase kRecordCases[] = {
     {"the character after a number is left for the next field", " A.TXT 10g 83 \r\n", {}},
     {"a long name is cut and its rest dropped", " " + kLongName + " 10 83 \r\n c 1 2",
      {{std::string(mirdan::base::FileName::kCapacity, 'n'), 0x10, 0x83}, {"c", 1, 2}}},
-    {"a name past the design's 49 bytes is kept whole", " " + std::string(60, 'n') + " 10 83 \r\n",
+    {"a name past the design's 49 bytes is kept whole", std::string(" ").append(60, 'n') + " 10 83 \r\n",
      {{std::string(60, 'n'), 0x10, 0x83}}},
     {"the end-of-file byte ends the records", " a 10 83 \r\n\x1a b 20 30 \r\n", {{"a", 0x10, 0x83}}},
     {"a lone 0x prefix is the number 0", " a 0x 5", {{"a", 0, 5}}},
