@@ -17,7 +17,8 @@ std::unique_ptr<HitsAhead::Ring> HitsAhead::Rings::take() {
     }
     if (made_ == kMost) return nullptr;
     ++made_;
-    return std::make_unique<Ring>();
+    // Made for overwrite: the makers write its chunks, and take their page faults.
+    return std::make_unique_for_overwrite<Ring>();
 }
 
 HitsAhead::HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers,
