@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -126,6 +125,8 @@ void FileImage::release_pages() {
 }
 
 void FileImage::read_ahead() const {
+    // At most the first 17 MiB: past that, a search reads a large text only where its hits
+    // are, and the index writer asks for its steps as it goes.
     if (!of_the_file_) return;
     ::madvise(const_cast<unsigned char*>(data_), std::min<std::size_t>(size_, kReadAhead), MADV_WILLNEED);
 }
@@ -161,20 +162,18 @@ FileImage FileImage::of(const File& file, Reading reading) {
         ::munmap(at, size);
         return copy_of(file);
     }
-    // Read ahead at most the first 17 MiB: past that, a search reads a large text only where
-    // its hits are, and the index writer asks for its steps as it goes. Mapping a
-    // small image's pages in one call costs a fraction of taking them one fault at a time; a
-    // kernel without the call, or a file cut short meanwhile, has them read ahead instead.
-    const std::size_t ahead = std::min<std::size_t>(size, kReadAhead);
-    const bool mapped_whole = reading == Reading::whole && size <= kMappedAtOnce &&
-                              ::madvise(at, ahead, MADV_POPULATE_READ) == 0;
-    if (!mapped_whole && reading != Reading::later) ::madvise(at, ahead, MADV_WILLNEED);
     FileImage image;
     image.faults_when_taken_ = faults();
     image.data_ = static_cast<const unsigned char*>(at);
     image.size_ = size;
     image.region_size_ = size;
     image.of_the_file_ = true;
+    // Mapping a small image's pages in one call costs a fraction of taking them one fault at a
+    // time; a kernel without the call, or a file cut short meanwhile, has them read ahead
+    // instead.
+    const bool mapped_whole =
+        reading == Reading::whole && size <= kMappedAtOnce && ::madvise(at, size, MADV_POPULATE_READ) == 0;
+    if (!mapped_whole && reading != Reading::later) image.read_ahead();
     return image;
 }
 
@@ -189,16 +188,9 @@ FileImage FileImage::copy_of(const File& file) {
     auto* bytes = static_cast<unsigned char*>(at);
     image.data_ = bytes;
     image.region_size_ = size;
-    // pread leaves the file's own position alone; a file cut short meanwhile gives the bytes
-    // it still has.
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t r = ::pread(file.fd_, bytes + done, size - done, static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += static_cast<std::size_t>(r);
-    }
-    image.size_ = done;
+    // Read past the file's own position, which stays where it is; a file cut short meanwhile
+    // gives the bytes it still has.
+    image.size_ = file.read_at(0, bytes, size);
     return image;
 }
 
