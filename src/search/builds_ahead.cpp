@@ -22,10 +22,10 @@ constexpr std::size_t kMostWorkers = 8;
 
 }  // namespace
 
-BuildsAhead::BuildsAhead(const SearchState& state, const File& result, const File& note)
+BuildsAhead::BuildsAhead(const SearchState& state, const File& result, const File& note, bool opens_files)
     : state_(state), result_(result), note_(note),
       builds_(static_cast<std::size_t>(state.file_count)), looked_at_(builds_.size(), false),
-      workers_(state.word_count > 0 ? std::min(system::worker_count(), kMostWorkers) : 0) {}
+      workers_(opens_files ? std::min(system::worker_count(), kMostWorkers) : 0) {}
 
 BuildsAhead::~BuildsAhead() = default;
 

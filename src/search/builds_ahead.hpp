@@ -24,9 +24,10 @@ namespace mirdan::search {
 
 class BuildsAhead {
 public:
-    // For a search of state's listed files that writes result and note. No worker, no build
-    // ahead (MIRDAN_THREADS=1).
-    BuildsAhead(const SearchState& state, const files::File& result, const files::File& note);
+    // For a search of state's listed files that writes result and note, and opens them when
+    // opens_files (a word search of no word opens none). No worker, no build ahead
+    // (MIRDAN_THREADS=1).
+    BuildsAhead(const SearchState& state, const files::File& result, const files::File& note, bool opens_files);
     // Stops the builds still running; their temporaries go with them.
     ~BuildsAhead();
     BuildsAhead(const BuildsAhead&) = delete;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/program_exit.hpp"
 #include "files/file.hpp"
@@ -23,6 +24,7 @@
 #include "search/search_io.hpp"
 #include "search/start_and_end.hpp"
 #include "search/walks_ahead.hpp"
+#include "system/workers.hpp"
 
 namespace mirdan::search {
 
@@ -84,13 +86,41 @@ Group group_from(const index::Signature& first, CrossSignatures after) {
     return group;
 }
 
-// The cross index's first group, made ahead for the files after the one searched; empty for a
-// cross index of no signature.
-Group first_group(std::span<const unsigned char> cross) {
+// The groups of a cross index, in the order a listed file's search begins them (the same for
+// every file): the first is walked ahead for the files after the one searched, each later one
+// for the file searched while the group before it is replayed.
+std::vector<Group> groups_of(std::span<const unsigned char> cross) {
+    std::vector<Group> groups;
     CrossSignatures signatures(cross);
-    index::Signature first;
-    return signatures.next(first) ? group_from(first, signatures) : Group{};
+    index::Signature pair;
+    while (signatures.next(pair)) {
+        if (groups.empty() || groups.back().slot_of(pair) == groups.back().size) {
+            groups.push_back(group_from(pair, signatures));
+        }
+    }
+    return groups;
 }
+
+// What walks a file's later groups ahead: in an automatic search with workers, the walk of the
+// group after the one replayed (and its hits, where they are made ahead) is made on a worker,
+// one group ahead, its rings taken from a pool of the search's.
+struct LaterGroups {
+    const std::vector<Group>& groups;
+    bool ahead;
+    bool make_hits;
+    bool marks_words;
+    HitsAhead::Rings& rings;
+
+    std::unique_ptr<WalksAhead> walk(const SearchState& state, const SearchStreams& streams,
+                                     system::Workers& workers, int f, std::size_t g) const {
+        if (!ahead || g >= groups.size()) return nullptr;
+        auto walks = std::make_unique<WalksAhead>(state, streams.result, streams.note, groups[g].view(), workers,
+                                                  make_hits, marks_words, WalksAhead::RecordName::listed);
+        walks->share_rings(rings);
+        walks->walk_one(f);
+        return walks;
+    }
+};
 
 // A cross signature's scan call: its pair of line feeds.
 class CrossScanCalls final : public ScanCalls {
@@ -100,12 +130,13 @@ public:
 
 // Every cross signature in one listed file, in cross-index order, each one pass. A walk finds up
 // to IndexWalk::kSlots different signatures at once: a signature the last walk did not look for
-// starts the next, which looks for it and for the different signatures that follow it. The
-// first walk is the one made ahead when there is one of the index the turn opened (with the
-// hits of its passes, when they were made ahead too); the later ones are made here. Returns
-// true after an abort.
+// starts the next, which looks for it and for the different signatures that follow it. A walk
+// is the one made ahead when there is one of the index the turn opened (with the hits of its
+// passes, when they were made ahead too): the first group's of the files before, a later
+// group's while the group before it is replayed; the others are made here. Returns true after
+// an abort.
 bool search_listed_file(Console& console, SearchState& state, int f, std::span<const unsigned char> cross,
-                        const Group& walked_ahead, const SearchStreams& streams, HitSink& sink,
+                        const LaterGroups& later, const SearchStreams& streams, HitSink& sink,
                         index::IndexWalk& walk, Ahead ahead) {
     std::string_view listed = state.files[static_cast<std::size_t>(f)].view();
     // A manual search shows its first hit as soon as a search on one thread does: the work
@@ -115,10 +146,12 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
     }
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
                     streams.note, &ahead.builds, f);
+    std::unique_ptr<WalksAhead> next_group;   // the walk of the group after the one replayed
     std::unique_ptr<WalksAhead::Walked> walked;   // read by the replay to its end
     std::optional<Replay> replay;
     CrossScanCalls calls;
     Group group;
+    std::size_t begun = 0;   // the groups begun in this file
     CrossSignatures signatures(cross);
     index::Signature pair;
     while (signatures.next(pair)) {
@@ -127,14 +160,27 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
         if (slot == group.size) {
             group = group_from(pair, signatures);
             const bool first = !replay;
-            if (first) {
-                // The walk made ahead looked for the first group as the cross index gave it then.
-                if (group == walked_ahead) walked = ahead.walks.take(f, file.index());
-                replay.emplace(state, walked ? walked->walk : walk, file, sink);
+            // The walk made ahead looked for the group as the cross index gave it then.
+            const bool as_walked = begun < later.groups.size() && group == later.groups[begun];
+            std::unique_ptr<WalksAhead::Walked> taken;
+            if (first && as_walked) {
+                taken = ahead.walks.take(f, file.index());
+            } else if (next_group && as_walked) {
+                taken = next_group->take(f, file.index());
             }
-            if (first && walked) {
-                // The first walk, made ahead: the index's pages are read again only where the
-                // replay collects a sentence or stops, or for a later walk.
+            next_group = later.walk(state, streams, ahead.builds.workers(), f, ++begun);
+            const bool made_ahead = static_cast<bool>(taken);
+            if (made_ahead) {
+                // The replay of the group before collects from its walk before that goes.
+                replay.reset();
+                walked = std::move(taken);
+                replay.emplace(state, walked->walk, file, sink);
+            } else if (first) {
+                replay.emplace(state, walk, file, sink);
+            }
+            if (made_ahead) {
+                // A walk made ahead: the index's pages are read again only where the replay
+                // collects a sentence or stops, or for a later walk.
                 replay->walked(group.view());
                 if (walked->hits && walked->hits->matches(file.text()) &&
                     state.review_mode == ReviewMode::automatic && !console.text_screen()) {
@@ -143,7 +189,7 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
                 walked->image.release_pages();
                 file.release_index_pages();
             } else {
-                // A later walk goes over the tables the first one left: the hits made from
+                // A walk made here goes over the tables the replay has: the hits made from
                 // them are made no more.
                 if (walked) walked->hits.reset();
                 replay->walk(group.view());
@@ -167,10 +213,16 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         FileImage cross_image = FileImage::of(cross, files::Reading::whole);
         HitPrinter printer(console, state, streams.note, streams.result);
         index::IndexWalk walk;
-        BuildsAhead builds(state, streams.result, streams.note);
+        // Every listed file is opened, whatever words are listed.
+        BuildsAhead builds(state, streams.result, streams.note, true);
         // The hits of an automatic search on a console without a text screen are made ahead too.
         const bool make_hits = state.review_mode == ReviewMode::automatic && !console.text_screen();
-        const Group first = first_group(cross_image.bytes());
+        const std::vector<Group> groups = groups_of(cross_image.bytes());
+        const Group first = groups.empty() ? Group{} : groups.front();
+        // A manual search's later groups wait for the reader at every hit: walked at their turn.
+        HitsAhead::Rings later_rings;   // before the walks that take from it
+        const LaterGroups later{groups, state.review_mode == ReviewMode::automatic, make_hits,
+                                console.marks_words(), later_rings};
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
         walks.walk_builds_of(builds);
@@ -179,7 +231,7 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);
         for (int f = 0; f < state.file_count; ++f) {
             at = f;
-            const bool aborted = search_listed_file(console, state, f, cross_image.bytes(), first, streams, printer,
+            const bool aborted = search_listed_file(console, state, f, cross_image.bytes(), later, streams, printer,
                                                     walk, ahead);
             // The tables of a file searched are not kept beside those of the walks ahead.
             walk.release();

@@ -90,8 +90,8 @@ void WalksAhead::start(int f) {
         FileImage text_image = FileImage::of(text, files::Reading::later);
         if (text_image.size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
             record_name.size() <= review::kStoredRecordName && name.size() <= kLongestMadeName) {
-            if (std::unique_ptr<HitsAhead::Ring> ring = rings_.take()) {
-                w->hits = std::make_unique<HitsAhead>(rings_, std::move(ring), workers_, w->walk, pairs_,
+            if (std::unique_ptr<HitsAhead::Ring> ring = rings().take()) {
+                w->hits = std::make_unique<HitsAhead>(rings(), std::move(ring), workers_, w->walk, pairs_,
                                                       std::move(text), std::move(text_image), std::string(name),
                                                       std::string(record_name), marks_words_);
                 w->hits->counted_task();

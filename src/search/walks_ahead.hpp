@@ -49,6 +49,14 @@ public:
     void walk_builds_of(BuildsAhead& builds) { builds_ = &builds; }
     // The listed file f is reached: the walks of the files after it, a few ahead, start.
     void reach(int f);
+    // The walk of listed file f alone starts (once): a cross search's later group, walked
+    // while the group before it is replayed.
+    void walk_one(int f) {
+        if (workers_.size() > 0 && !pairs_.empty()) start(f);
+    }
+    // The rings of the hits made ahead come from rings (which outlives this) and go back to
+    // it: the walks of one group after another take the same few.
+    void share_rings(HitsAhead::Rings& rings) { shared_rings_ = &rings; }
     // A walk made ahead, with the image it walked, which it reads again.
     struct Walked {
         files::File index;
@@ -80,7 +88,10 @@ private:
     bool marks_words_;
     RecordName records_;
     BuildsAhead* builds_ = nullptr;
+    HitsAhead::Rings& rings() { return shared_rings_ ? *shared_rings_ : rings_; }
+
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
+    HitsAhead::Rings* shared_rings_ = nullptr;
     // Whether a file whose hits were made ahead had few of them, and whether one had many.
     std::atomic<bool> few_hits_{false};
     std::atomic<bool> many_hits_{false};

@@ -141,7 +141,8 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     SearchStreams streams = begin_word_search(console, state);
     HitPrinter printer(console, state, streams.note, streams.result);
     index::IndexWalk walk;
-    BuildsAhead builds(state, streams.result, streams.note);
+    // A search of no word opens no listed file.
+    BuildsAhead builds(state, streams.result, streams.note, state.word_count > 0);
     const WordPairs pairs = word_pairs(state);
     // The hits of an automatic search on a console without a text screen are made ahead too.
     const bool make_hits = state.review_mode == ReviewMode::automatic && !console.text_screen();

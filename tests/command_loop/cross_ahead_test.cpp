@@ -1,8 +1,10 @@
 // A cross search walks the indexes of the files ahead for its first group of signatures on
-// workers, and in automatic mode on a console without a text screen makes the hits of that
-// group ahead too: what it shows and leaves is what the search on one thread (MIRDAN_THREADS=1)
-// shows and leaves, cold or warm, automatic or manual and aborted, over a cross index of several
-// groups or the results, and when a text walked ahead is rewritten before its turn.
+// workers, in automatic mode each later group of a file while the group before it is replayed,
+// and on a console without a text screen makes the hits of those walks ahead too (with no word
+// listed as with words): what it shows and leaves is what the search on one thread
+// (MIRDAN_THREADS=1) shows and leaves, cold or warm, automatic or manual and aborted, over a
+// cross index of several groups or the results, and when a text walked ahead is rewritten
+// before its turn.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,8 +128,8 @@ TEST_F(CrossAhead, FilesOfTheirOwnStreamsOrSharedIndexesAreSearchedAsOnOneThread
     expect_same(kWarm + more + "cX.TXT\n" + "cX.TXT\n" + "wcat\ng*cq");
 }
 
-// The hits of the first group made ahead, the words marked or not, are the hits made at their
-// turn on one thread.
+// The hits made ahead, of the first group and of the later ones, the words marked or not, are
+// the hits made at their turn on one thread.
 TEST_F(CrossAhead, HitsMadeAheadAreTheHitsOfTheSearchOnOneThread) {
     setting_.many_hits = true;
     for (bool marks : {false, true}) {
