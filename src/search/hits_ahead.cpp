@@ -2,6 +2,7 @@
 #include "search/hits_ahead.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -139,14 +140,25 @@ std::size_t HitsAhead::offset_of_last(std::size_t n, std::size_t slot) const {
     return static_cast<std::size_t>(std::max<std::int32_t>(walk_.hit_sentence(hit.sentence).offset, 0));
 }
 
+bool HitsAhead::room_comes(std::size_t c) const {
+    const auto until = std::chrono::steady_clock::now() + kRoomWait;
+    for (unsigned looks = 1;; ++looks) {
+        if (stop_.load(std::memory_order_relaxed) || workers_.stopping()) return false;
+        if (c < consumed_.load() + kChunks || claimed_.load() != c) return true;
+        if (looks % 16 == 0 && std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
+    }
+}
+
 void HitsAhead::produce() {
     for (;;) {
         if (stop_.load(std::memory_order_relaxed) || workers_.stopping()) break;
         std::size_t c = claimed_.load();
         if (c >= chunk_total_) break;
+        if (c >= consumed_.load() + kChunks && room_comes(c)) continue;
         if (c >= consumed_.load() + kChunks) {
-            // Full: the main thread starts a maker again when it empties a chunk, unless this
-            // one takes its pause back because a chunk was emptied meanwhile.
+            // Full, and for a while: the main thread starts a maker again when it empties a
+            // chunk, unless this one takes its pause back because a chunk was emptied meanwhile.
             paused_.fetch_add(1);
             if (claimed_.load() >= consumed_.load() + kChunks) break;
             int paused = paused_.load();

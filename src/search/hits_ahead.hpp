@@ -8,13 +8,14 @@
 //
 // The bytes go into a ring of chunks of a bounded size, each chunk the hits of a fixed run of
 // the file's hit sentences, pass by pass. Several workers fill the chunks and the main thread
-// empties them in order, handed over without a lock: a worker that finds the ring full stops,
-// and the main thread starts it again when it empties a chunk. The rings are kept for the
-// files after.
+// empties them in order, handed over without a lock: a worker that finds the ring full waits
+// a moment for room, then stops, and the main thread starts it again when it empties a chunk.
+// The rings are kept for the files after.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -107,6 +108,12 @@ public:
 private:
     // Makes chunks until the ring is full or every chunk is claimed.
     void produce();
+    // Whether room for chunk c comes (or another maker claims it) within kRoomWait, while the
+    // ring is full. A ring is full mostly for the few microseconds the main thread takes to
+    // empty a chunk: a maker that stopped there would be started again by a system call on
+    // the main thread for every few chunks.
+    bool room_comes(std::size_t c) const;
+    static constexpr std::chrono::microseconds kRoomWait{100};
     // Fills the chunk with the hits of chunk number c.
     void fill(Chunk& chunk, std::size_t c);
     void release_chunk();
