@@ -67,8 +67,8 @@ void HitsAhead::start() {
     produce();
 }
 
-void HitsAhead::fill(Chunk& chunk, std::size_t c) {
-    chunk.count = 0;
+std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
+    std::size_t count = 0;
     std::size_t used = 0;
     const std::size_t first = c * kChunkHits;
     const std::size_t end = std::min(first + kChunkHits, slot_starts_.back());
@@ -89,7 +89,7 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
             ++slot;
             read_from = 0;
         }
-        if (kChunkBytes - used < sizeof(Head) + kMadeHitMost) return;   // the rest at their turn
+        if (kChunkBytes - used < sizeof(Head) + kMadeHitMost) return count;   // the rest at their turn
         const index::IndexWalk::SlotHit& slot_hit = walk_.hits(slot)[n - slot_starts_[slot]];
         const index::IndexWalk::HitSentence& at = walk_.hit_sentence(slot_hit.sentence);
         Head head;
@@ -121,12 +121,13 @@ void HitsAhead::fill(Chunk& chunk, std::size_t c) {
         std::memcpy(chunk.bytes.data() + used, &head, sizeof head);
         used += sizeof head;
         if (head.console != Head::kNotMade) used += MadeHit::kLeadRoom + head.console + head.record + head.entry;
-        ++chunk.count;
+        ++count;
     }
     if (read_from != 0 && end > first) {
         const std::size_t last = offset_of_last(end - 1, slot);
         if (last >= read_from + kTextReleaseStep / 2) image_.release_pages_between(read_from, last);
     }
+    return count;
 }
 
 std::size_t HitsAhead::offset_of_hit(std::size_t n) const {
@@ -169,8 +170,9 @@ void HitsAhead::produce() {
         }
         if (!claimed_.compare_exchange_weak(c, c + 1)) continue;
         Chunk& chunk = (*ring_)[c % kChunks];
+        chunk.count = 0;
         try {
-            fill(chunk, c);
+            chunk.count = fill(chunk, c);
         } catch (...) {
             chunk.failure = std::current_exception();
         }

@@ -45,11 +45,13 @@ public:
     // How far a maker goes in a text of PagesBehind::kFrom or more between two givings back of
     // the pages behind it.
     static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
+    // Its fields are written once a chunk by its maker, and the main thread waits on ready:
+    // a line of their own, away from the bytes the maker is writing.
     struct Chunk {
-        std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
-        std::size_t count = 0;               // hits made into it, from its first on
-        std::exception_ptr failure;          // carried from the worker, raised at its turn
-        std::array<char, kChunkBytes> bytes;
+        alignas(64) std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
+        std::size_t count = 0;                           // hits made into it, from its first on
+        std::exception_ptr failure;                      // carried from the worker, raised at its turn
+        alignas(64) std::array<char, kChunkBytes> bytes;
     };
     using Ring = std::array<Chunk, kChunks>;
 
@@ -114,8 +116,9 @@ private:
     // the main thread for every few chunks.
     bool room_comes(std::size_t c) const;
     static constexpr std::chrono::microseconds kRoomWait{100};
-    // Fills the chunk with the hits of chunk number c.
-    void fill(Chunk& chunk, std::size_t c);
+    // Fills the chunk with the hits of chunk number c; returns how many it made, from the
+    // first on.
+    std::size_t fill(Chunk& chunk, std::size_t c);
     void release_chunk();
     // The text offset of hit n of the run of all the slots' hits (which is in slot).
     std::size_t offset_of_hit(std::size_t n) const;
