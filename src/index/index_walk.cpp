@@ -25,7 +25,7 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) {
 }
 
 constexpr std::uint64_t kLaneStarts = 0x0080008000800080ULL;   // bytes 0, 2, 4 and 6
-constexpr std::size_t kReleaseStep = 4 * 1024 * 1024;
+constexpr std::size_t kReleaseStep = 1024 * 1024;
 
 // The pair at p as one key, first byte low.
 inline unsigned pair_key(const unsigned char* p) {
