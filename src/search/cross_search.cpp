@@ -101,23 +101,30 @@ std::vector<Group> groups_of(std::span<const unsigned char> cross) {
     return groups;
 }
 
-// What walks a file's later groups ahead: in an automatic search with workers, the walk of the
-// group after the one replayed (and its hits, where they are made ahead) is made on a worker,
-// one group ahead, its rings taken from a pool of the search's.
+// What walks a file's later groups ahead: in an automatic search with workers, the walks of the
+// groups after the one replayed (and their hits, where hits are made ahead) are made on
+// workers, kAhead groups ahead, their rings taken from a pool of the search's.
 struct LaterGroups {
+    // A group's walk and first chunks take about as long as the replay of a group of few hits:
+    // one group ahead left the replay waiting at most groups.
+    static constexpr std::size_t kAhead = 4;
+
     const std::vector<Group>& groups;
     bool ahead;
     bool make_hits;
     bool marks_words;
     HitsAhead::Rings& rings;
 
+    // The walk of group g of listed file f, its hits read through the image that same_text's
+    // hits read where the text is the same.
     std::unique_ptr<WalksAhead> walk(const SearchState& state, const SearchStreams& streams,
-                                     system::Workers& workers, int f, std::size_t g) const {
+                                     system::Workers& workers, int f, std::size_t g,
+                                     const HitsAhead* same_text) const {
         if (!ahead || g >= groups.size()) return nullptr;
         auto walks = std::make_unique<WalksAhead>(state, streams.result, streams.note, groups[g].view(), workers,
                                                   make_hits, marks_words, WalksAhead::RecordName::listed);
         walks->share_rings(rings);
-        walks->walk_one(f);
+        walks->walk_one(f, same_text);
         return walks;
     }
 };
@@ -146,7 +153,8 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
     }
     ListedFile file(console, state, listed, ExitStatus::cross_listed_file_unopened, streams.result,
                     streams.note, &ahead.builds, f);
-    std::unique_ptr<WalksAhead> next_group;   // the walk of the group after the one replayed
+    // The walks of the groups after the one replayed, by their number in the file.
+    std::vector<std::unique_ptr<WalksAhead>> later_walks(later.groups.size());
     std::unique_ptr<WalksAhead::Walked> walked;   // read by the replay to its end
     std::optional<Replay> replay;
     CrossScanCalls calls;
@@ -161,14 +169,15 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
             group = group_from(pair, signatures);
             const bool first = !replay;
             // The walk made ahead looked for the group as the cross index gave it then.
-            const bool as_walked = begun < later.groups.size() && group == later.groups[begun];
+            const std::size_t n = begun++;
+            const bool as_walked = n < later.groups.size() && group == later.groups[n];
             std::unique_ptr<WalksAhead::Walked> taken;
             if (first && as_walked) {
                 taken = ahead.walks.take(f, file.index());
-            } else if (next_group && as_walked) {
-                taken = next_group->take(f, file.index());
+            } else if (as_walked && later_walks[n]) {
+                taken = later_walks[n]->take(f, file.index());
             }
-            next_group = later.walk(state, streams, ahead.builds.workers(), f, ++begun);
+            if (n < later_walks.size()) later_walks[n].reset();
             const bool made_ahead = static_cast<bool>(taken);
             if (made_ahead) {
                 // The replay of the group before collects from its walk before that goes.
@@ -177,6 +186,13 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
                 replay.emplace(state, walked->walk, file, sink);
             } else if (first) {
                 replay.emplace(state, walk, file, sink);
+            }
+            // The groups after it: their hits read the text through the image this one's do.
+            const HitsAhead* same_text = walked ? walked->hits.get() : nullptr;
+            for (std::size_t g = n + 1; g <= n + LaterGroups::kAhead && g < later_walks.size(); ++g) {
+                if (!later_walks[g]) {
+                    later_walks[g] = later.walk(state, streams, ahead.builds.workers(), f, g, same_text);
+                }
             }
             if (made_ahead) {
                 // A walk made ahead: the index's pages are read again only where the replay

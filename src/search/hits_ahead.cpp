@@ -24,7 +24,7 @@ std::unique_ptr<HitsAhead::Ring> HitsAhead::Rings::take() {
 
 HitsAhead::HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers,
                      const index::IndexWalk& walk, std::span<const index::Signature> pairs, files::File text,
-                     files::FileImage image, std::string listed, std::string record_name, bool marks_words)
+                     std::shared_ptr<files::FileImage> image, std::string listed, std::string record_name, bool marks_words)
     : rings_(rings), ring_(std::move(ring)), workers_(workers), walk_(walk), pairs_(pairs.begin(), pairs.end()),
       text_(std::move(text)), image_(std::move(image)), listed_(std::move(listed)),
       record_name_(std::move(record_name)), marks_words_(marks_words) {
@@ -55,7 +55,7 @@ void HitsAhead::prepare() {
     }
     slot_starts_[pairs_.size()] = total;
     chunk_total_ = (total + kChunkHits - 1) / kChunkHits;
-    reads_by_call_ = total * kTextPage < image_.size();
+    reads_by_call_ = total * kTextPage < image_->size();
 }
 
 void HitsAhead::start() {
@@ -74,7 +74,7 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
     const std::size_t end = std::min(first + kChunkHits, slot_starts_.back());
     std::size_t slot = static_cast<std::size_t>(
         std::upper_bound(slot_starts_.begin(), slot_starts_.end() - 1, first) - slot_starts_.begin() - 1);
-    const std::span<const unsigned char> text = image_.bytes();
+    const std::span<const unsigned char> text = image_->bytes();
     SentenceBuffer sentence;
     std::array<unsigned char, SentenceBuffer::kTextBytesMost> window;
     // The chunk's sentences are read in the order of the text, no other maker's of this pass
@@ -83,7 +83,7 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
     // giving back stops every thread of the program a moment: not for every chunk, and not
     // for a text that two files' worth of may be held whole.)
     std::size_t read_from = 0;
-    const bool release = image_.size() >= PagesBehind::kFrom;
+    const bool release = image_->size() >= PagesBehind::kFrom;
     for (std::size_t n = first; n < end; ++n) {
         while (n >= slot_starts_[slot + 1]) {
             ++slot;
@@ -105,7 +105,7 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
             if (release && (read_from == 0 || offset < read_from)) {
                 read_from = offset;
             } else if (release && offset - read_from >= kTextReleaseStep) {
-                image_.release_pages_between(read_from, offset);
+                image_->release_pages_between(read_from, offset);
                 read_from = offset;
             }
             read_sentence(text, at.offset, sentence);
@@ -125,7 +125,7 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
     }
     if (read_from != 0 && end > first) {
         const std::size_t last = offset_of_last(end - 1, slot);
-        if (last >= read_from + kTextReleaseStep / 2) image_.release_pages_between(read_from, last);
+        if (last >= read_from + kTextReleaseStep / 2) image_->release_pages_between(read_from, last);
     }
     return count;
 }
@@ -178,11 +178,11 @@ void HitsAhead::produce() {
         }
         // A read that met the text cut short beneath its image read zeros: the chunk's hits
         // are made at their turn, from the text as it is then.
-        if (!image_.intact()) chunk.count = 0;
+        if (!image_->intact()) chunk.count = 0;
         chunk.ready.store(c + 1, std::memory_order_release);
         // The last chunk made: the text is read no more, and its pages go here, not on the
         // main thread, where the unmapping of a text's worth of pages would wait in line.
-        if (filled_.fetch_add(1, std::memory_order_relaxed) + 1 == chunk_total_) image_.release_pages();
+        if (filled_.fetch_add(1, std::memory_order_relaxed) + 1 == chunk_total_) image_->release_pages();
     }
     // Nothing of this object is touched after the count: it may be gone.
     tasks_.fetch_sub(1, std::memory_order_release);
@@ -204,8 +204,8 @@ void HitsAhead::release_chunk() {
     const std::size_t consumed = consumed_.fetch_add(1) + 1;
     // Behind the makers, in a pass: what their own givings back leave between the chunks (the
     // pages around the hits at their ends) goes once the chunks taken have moved on a few MiB.
-    if (image_.size() >= PagesBehind::kFrom && consumed < chunk_total_) {
-        behind_.reach(image_, offset_of_hit(consumed * kChunkHits));
+    if (image_->size() >= PagesBehind::kFrom && consumed < chunk_total_) {
+        behind_.reach(*image_, offset_of_hit(consumed * kChunkHits));
     }
     // The makers stopped at a full ring go on once half of it is empty: a start for every
     // chunk would cost more than the chunk.

@@ -71,9 +71,10 @@ public:
 
     // The hits of walk (of the index of the text text, for pairs), made for the listed name
     // listed and the record name record_name, the words marked when marks_words; text is read
-    // through its image. Nothing is made until start() runs, once the walk is done.
+    // through its image, which the hits of other walks of the same text may read too. Nothing
+    // is made until start() runs, once the walk is done.
     HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers, const index::IndexWalk& walk,
-              std::span<const index::Signature> pairs, files::File text, files::FileImage image,
+              std::span<const index::Signature> pairs, files::File text, std::shared_ptr<files::FileImage> image,
               std::string listed, std::string record_name, bool marks_words);
     // Stops the workers making them and waits for them; the ring goes back.
     ~HitsAhead();
@@ -89,7 +90,9 @@ public:
     // text has pages), the text never mapped.
     bool reads_by_call() const { return reads_by_call_; }
     // On the worker that walks, before the walk: the text is read ahead.
-    void read_text_ahead() const { image_.read_ahead(); }
+    void read_text_ahead() const { image_->read_ahead(); }
+    // The image the text is read through.
+    const std::shared_ptr<files::FileImage>& text_image() const { return image_; }
     void start();
     // On a worker, in place of start(): the walk failed, no hit is made ahead.
     void abandon() { tasks_.fetch_sub(1, std::memory_order_release); }
@@ -137,7 +140,7 @@ private:
     const index::IndexWalk& walk_;
     std::vector<index::Signature> pairs_;
     files::File text_;
-    files::FileImage image_;
+    std::shared_ptr<files::FileImage> image_;
     std::string listed_;
     std::string record_name_;
     bool marks_words_;
@@ -151,8 +154,9 @@ private:
     bool reads_by_call_ = false;
     static constexpr std::size_t kTextPage = 4096;
 
-    // Shared by the workers and the main thread.
-    std::atomic<std::size_t> claimed_{0};    // chunks claimed by a maker, in order
+    // Shared by the workers and the main thread, on lines of their own: the makers waiting
+    // for room read them over and over, and the main thread writes its own fields at every hit.
+    alignas(64) std::atomic<std::size_t> claimed_{0};   // chunks claimed by a maker, in order
     std::atomic<std::size_t> consumed_{0};   // chunks emptied, in order
     std::atomic<std::size_t> filled_{0};     // chunks made, in any order
     std::atomic<int> paused_{0};             // makers stopped at a full ring
@@ -160,7 +164,7 @@ private:
     std::atomic<int> tasks_{0};              // tasks queued or running
 
     // The main thread's.
-    std::size_t next_slot_ = 0;
+    alignas(64) std::size_t next_slot_ = 0;
     std::size_t taken_ = 0;        // chunks taken, the last one being read while holding_
     bool holding_ = false;
     std::size_t read_at_ = 0;

@@ -61,7 +61,7 @@ void WalksAhead::reach(int f) {
     for (int g = f == 0 && make_hits_ ? 0 : f + 1; g <= last; ++g) start(g);
 }
 
-void WalksAhead::start(int f) {
+void WalksAhead::start(int f, const HitsAhead* same_text) {
     const auto k = static_cast<std::size_t>(f);
     if (looked_at_[k]) return;
     looked_at_[k] = true;
@@ -87,8 +87,11 @@ void WalksAhead::start(int f) {
                                                  ? state_.names.previous_result.view()
                                                  : name;
         // It is read ahead by the worker that walks the index.
-        FileImage text_image = FileImage::of(text, files::Reading::later);
-        if (text_image.size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
+        std::shared_ptr<FileImage> text_image =
+            same_text && same_text->matches(text)
+                ? same_text->text_image()
+                : std::make_shared<FileImage>(FileImage::of(text, files::Reading::later));
+        if (text_image->size() == static_cast<std::size_t>(std::max<std::int64_t>(text.size_at_open(), 0)) &&
             record_name.size() <= review::kStoredRecordName && name.size() <= kLongestMadeName) {
             if (std::unique_ptr<HitsAhead::Ring> ring = rings().take()) {
                 w->hits = std::make_unique<HitsAhead>(rings(), std::move(ring), workers_, w->walk, pairs_,

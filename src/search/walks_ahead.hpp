@@ -50,9 +50,11 @@ public:
     // The listed file f is reached: the walks of the files after it, a few ahead, start.
     void reach(int f);
     // The walk of listed file f alone starts (once): a cross search's later group, walked
-    // while the group before it is replayed.
-    void walk_one(int f) {
-        if (workers_.size() > 0 && !pairs_.empty()) start(f);
+    // while the groups before it are replayed. Its hits read the text through the image that
+    // same_text's do, when the text is the one same_text's hits read (one image of a text,
+    // not one for every group).
+    void walk_one(int f, const HitsAhead* same_text) {
+        if (workers_.size() > 0 && !pairs_.empty()) start(f, same_text);
     }
     // The rings of the hits made ahead come from rings (which outlives this) and go back to
     // it: the walks of one group after another take the same few.
@@ -75,7 +77,7 @@ public:
     std::unique_ptr<Walked> take(int f, const files::File& index);
 
 private:
-    void start(int f);
+    void start(int f, const HitsAhead* same_text = nullptr);
     // On a worker: walks w's index image, then makes its hits with the other makers.
     void walk(Walked& w);
 

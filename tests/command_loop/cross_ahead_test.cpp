@@ -151,7 +151,7 @@ TEST_F(CrossAhead, AnAbortedManualSearchIsTheSearchOnOneThread) {
 
 // A text rewritten while the search is at the file before it, after its index was walked ahead:
 // grown (its index built again at its turn), cut short beneath the image its hits are made from,
-// or rewritten whole.
+// rewritten whole, or replaced by another file of the same size and time.
 TEST_F(CrossAhead, ATextRewrittenBeforeItsTurnIsSearchedAsItIsThen) {
     const auto grow = [] {
         write_file("C.TXT", read_file("C.TXT") + " A cat and another cat. Then no owl at all.");
@@ -162,8 +162,19 @@ TEST_F(CrossAhead, ATextRewrittenBeforeItsTurnIsSearchedAsItIsThen) {
         write_file("C.TXT", "A cat and another cat. Then no owl at all.");
         fs::last_write_time("C.TXT", fs::last_write_time("C.TXT") + std::chrono::seconds(5));
     };
-    for (const auto& meddle :
-         {std::function<void()>(grow), std::function<void()>(cut), std::function<void()>(rewrite)}) {
+    // Another file in its place, of the same size and time, its index taken as it stands: the
+    // later groups must not read the text replaced.
+    const auto replace = [] {
+        std::string other = read_file("C.TXT");
+        for (std::size_t at = other.find("cat"); at != std::string::npos; at = other.find("cat", at + 3)) {
+            other.replace(at, 3, "dog");
+        }
+        write_file("C.NEW", other);
+        fs::last_write_time("C.NEW", fs::last_write_time("C.TXT"));
+        fs::rename("C.NEW", "C.TXT");
+    };
+    for (const auto& meddle : {std::function<void()>(grow), std::function<void()>(cut), std::function<void()>(rewrite),
+                               std::function<void()>(replace)}) {
         setting_.many_hits = true;
         expect_same(kWarm + "cX.TXT\nq", meddle, "in file B.TXT");
         setting_.many_hits = false;
