@@ -477,6 +477,44 @@ def bench_manual(mirdan, work, corpus, runs, cold, before=None):
         ONE_THREAD_LABEL, [(ONE_THREAD_LABEL, 1.0, False)], check_work(sides))
 
 
+CROSS_NAME = "X.TXT"
+
+
+def cross_text(words):
+    """A cross file of the corpus's words among 75 that no text holds ("bb" to "zzzz"), so that
+    its index holds more than one walk's 32 different signatures: the listed texts are walked
+    for four groups of them, and found for the corpus's words."""
+    fillers = [c * n for n in (2, 3, 4) for c in "bcdefghijklmnopqrstuvwxyz"]
+    mixed = []
+    for i, filler in enumerate(fillers):
+        mixed.append(filler)
+        if i % 2 == 1 and i // 2 < len(words):
+            mixed.append(words[i // 2])
+    mixed += words[len(fillers) // 2:]
+    return " ".join(mixed) + ".\n"
+
+
+def bench_cross(mirdan, work, corpus, runs, before=None):
+    """The automatic cross search, warm, of a cross file of the corpus's words among others
+    over the thirty small texts: each text's index is walked for every group of the cross
+    file's signatures."""
+    names = SMALL_NAMES
+    d = workspace(work, corpus, "cross-search", names)
+    with open(os.path.join(d, CROSS_NAME), "w") as f:
+        f.write(cross_text(corpus.words))
+    timed([mirdan], d, rebuild_script(names + [CROSS_NAME]), env=MIRDAN_ENV)
+    script = b"".join(b"f" + n.encode() + b"\n" for n in names) + b"ac" + CROSS_NAME.encode() + b"\n"
+    mirdan_side = mirdan_search_side("MIRDAN", mirdan, d, script, False)
+    sides = with_before([mirdan_side, mirdan_search_side(ONE_THREAD_LABEL, mirdan, d, script, False,
+                                                         env=ONE_THREAD_ENV),
+                         floor_side(d, mirdan_side, search_output, parallel=True)], before,
+                        lambda b: mirdan_search_side("before", b, d, script, False))
+    interleave(sides, runs)
+    return row("warm cross search, the %d words among 75 others x %d x %s" % (
+        len(corpus.words), len(names), size_label(corpus.small_size)), "cross", sides,
+        ONE_THREAD_LABEL, [], check_work(sides))
+
+
 BIG_TEXT_RSS_GOAL_KIB = 40 * 1024
 
 
@@ -583,7 +621,7 @@ def bench_index_command(mirdan, work, corpus, runs, before=None):
 
 # The rows, in the order they run.
 WORKLOADS = ["index", "warm", "large", "cold", "coldlarge", "rare", "manual", "manualcold",
-             "bigtext", "rebuild", "nostops", "find", "findrare", "indexcli"]
+             "cross", "bigtext", "rebuild", "nostops", "find", "findrare", "indexcli"]
 
 
 def micro(binary, corpora_list):
@@ -640,6 +678,7 @@ def main():
             ("rare", lambda: bench_rare(mirdan, work, c, a.runs, before)),
             ("manual", lambda: bench_manual(mirdan, work, c, a.runs, False, before)),
             ("manualcold", lambda: bench_manual(mirdan, work, c, a.runs, True, before)),
+            ("cross", lambda: bench_cross(mirdan, work, c, a.runs, before)),
             ("bigtext", lambda: bench_big_text(mirdan, work, c, a.runs, before)),
             ("rebuild", lambda: bench_rebuild_all(mirdan, work, c, a.runs, before)),
             ("nostops", lambda: bench_no_stops(mirdan, work, c, a.runs, before)),
