@@ -105,7 +105,7 @@ def goal_text(r):
         met = r["sides"][0]["rss_kib"] <= r["rss_goal_kib"]
         out.append("peak RSS <= %d MiB: %s" % (r["rss_goal_kib"] // 1024,
                                                "met" if met else "MISSED"))
-    return "; ".join(out)
+    return "; ".join(out) or "-"
 
 
 def peer_cell(r, side):

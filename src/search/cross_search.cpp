@@ -106,7 +106,7 @@ std::vector<Group> groups_of(std::span<const unsigned char> cross) {
 // workers, kAhead groups ahead, their rings taken from a pool of the search's.
 struct LaterGroups {
     // A group's walk and first chunks take about as long as the replay of a group of few hits:
-    // one group ahead left the replay waiting at most groups.
+    // with one group walked ahead, the replay waited at most of its groups.
     static constexpr std::size_t kAhead = 4;
 
     const std::vector<Group>& groups;
