@@ -294,8 +294,9 @@ bool File::take(int fd, std::string_view name, FileMode mode, FileKind kind) {
     // as a file that cannot be opened is, since reading it could block or never end.
     bool refused = ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
                    (mode == FileMode::read && !S_ISREG(st.st_mode));
-    int fd_flags = refused ? -1 : ::fcntl(fd, F_GETFL);
-    if (refused || fd_flags < 0 || ::fcntl(fd, F_SETFL, fd_flags & ~O_NONBLOCK) != 0) {
+    // Of the flags that F_SETFL sets, the open gave only O_NONBLOCK and, to append, O_APPEND:
+    // setting the one without the other is what a read of the flags and a write back would do.
+    if (refused || ::fcntl(fd, F_SETFL, mode == FileMode::append ? O_APPEND : 0) != 0) {
         ::close(fd);
         return false;
     }
