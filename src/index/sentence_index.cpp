@@ -30,13 +30,15 @@ using files::folder_of;
 SentenceIndex::SentenceIndex(std::string_view text_name, Sharing sharing)
     : text_name_(text_name), name_(index_name(text_name)), sharing_(sharing) {}
 
-File SentenceIndex::stored(const File& text) {
+File SentenceIndex::stored(const File& text) { return stored(text, folder()); }
+
+File SentenceIndex::stored(const File& text, const FolderListing& listing) {
     File index;
     // The index under the name the folder has for it, matched in any case; none when the
     // folder has no such name.
-    const std::string found = folder().find(name_.view());
+    const std::string found = listing.find(name_.view());
     if (found.empty() || !index.open(found, FileMode::read, FileKind::binary) ||
-        is_stale(index, text) || !sharers().empty() || cut_by_earlier_version(index, text)) {
+        is_stale(index, text) || !sharers_in(listing).empty() || cut_by_earlier_version(index, text)) {
         index.close();
     }
     return index;
@@ -144,12 +146,14 @@ const FolderListing& SentenceIndex::folder() {
     return *folder_;
 }
 
-std::vector<std::string> SentenceIndex::sharers() {
+std::vector<std::string> SentenceIndex::sharers() { return sharers_in(folder()); }
+
+std::vector<std::string> SentenceIndex::sharers_in(const FolderListing& listing) const {
     const std::string_view text = last_part(text_name_);
     const std::string_view index = last_part(name_.view());
     std::vector<std::string> others;
     if (sharing_ == Sharing::ignored) return others;
-    for (const std::string& entry : folder().names()) {
+    for (const std::string& entry : listing.names()) {
         if (entry.ends_with('/') || same_in_any_case(entry, text) || same_in_any_case(entry, index) ||
             files::is_temporary_name(entry)) {
             continue;   // folders, the text itself, its index, and writers' temporaries

@@ -37,6 +37,9 @@ public:
     // folder (BEES.TXT and BEES.OLD both have BEES.HSH: which one it was built from cannot be
     // told for sure), and not cut short at 16 MiB by an earlier version. A closed file otherwise.
     files::File stored(const files::File& text);
+    // The same, with the folder as listing saw it (read once for many texts ahead of their
+    // turns, each of which looks again).
+    files::File stored(const files::File& text, const files::FolderListing& listing);
     // What the user is told when the stored index of text is used: that the text goes on past
     // 2 GiB, as its build said; empty otherwise.
     std::string stored_notes(const files::File& text, const files::File& index);
@@ -71,6 +74,7 @@ private:
     static bool cut_by_earlier_version(const files::File& index, const files::File& text);
     // The names (as the folder spells them) of the other files whose index name is this one.
     std::vector<std::string> sharers();
+    std::vector<std::string> sharers_in(const files::FolderListing& listing) const;
     // The text's folder, read at the first call.
     const files::FolderListing& folder();
 

@@ -52,7 +52,10 @@ void BuildsAhead::start(int f) {
     }
     if (!ahead->text.open(name, FileMode::read, FileKind::text)) return;   // said at its turn
     if (ahead->text.same_file(result_) || ahead->text.same_file(note_)) return;
-    if (ahead->sentence_index.stored(ahead->text).is_open()) return;      // nothing to build
+    // Nothing to build (the turn looks again, in the folder as it is then).
+    if (ahead->sentence_index.stored(ahead->text, folders_.of(ahead->sentence_index.name().view())).is_open()) {
+        return;
+    }
     if (!ahead->sentence_index.create()) return;                          // said at its turn
     Ahead* a = ahead.get();
     builds_[k] = std::move(ahead);

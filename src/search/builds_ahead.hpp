@@ -17,6 +17,7 @@
 #include "files/file.hpp"
 #include "index/index_writer.hpp"
 #include "index/sentence_index.hpp"
+#include "search/folder_listings.hpp"
 #include "search/search_state.hpp"
 #include "system/workers.hpp"
 
@@ -46,6 +47,8 @@ public:
     std::optional<Built> take(int f, const files::File& text);
     // The workers, for the other work a search does ahead (walks of the indexes ahead).
     system::Workers& workers() { return workers_; }
+    // The folders as the work ahead sees them, each read once.
+    FolderListings& folders() { return folders_; }
 
     // What goes on, on the worker, once the build of a file ahead is done: the index it wrote,
     // open for reading (on the temporary, before its commit), and the modification time its
@@ -78,6 +81,7 @@ private:
     const SearchState& state_;
     const files::File& result_;
     const files::File& note_;
+    FolderListings folders_;
     std::vector<std::unique_ptr<Ahead>> builds_;   // by listed file, none where not built ahead
     std::vector<bool> looked_at_;
     std::unique_ptr<Ahead> taken_;                 // the one whose index the turn goes on with

@@ -114,6 +114,7 @@ struct LaterGroups {
     bool make_hits;
     bool marks_words;
     HitsAhead::Rings& rings;
+    FolderListings& folders;
 
     // The walk of group g of listed file f, its hits read through the image that same_text's
     // hits read where the text is the same.
@@ -124,6 +125,7 @@ struct LaterGroups {
         auto walks = std::make_unique<WalksAhead>(state, streams.result, streams.note, groups[g].view(), workers,
                                                   make_hits, marks_words, WalksAhead::RecordName::listed);
         walks->share_rings(rings);
+        walks->share_folders(folders);
         walks->walk_one(f, same_text);
         return walks;
     }
@@ -238,10 +240,11 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         // A manual search's later groups wait for the reader at every hit: walked at their turn.
         HitsAhead::Rings later_rings;   // before the walks that take from it
         const LaterGroups later{groups, state.review_mode == ReviewMode::automatic, make_hits,
-                                console.marks_words(), later_rings};
+                                console.marks_words(), later_rings, builds.folders()};
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
         walks.walk_builds_of(builds);
+        walks.share_folders(builds.folders());
         Ahead ahead{builds, walks};
         int at = 0;
         if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);

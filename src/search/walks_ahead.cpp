@@ -75,7 +75,7 @@ void WalksAhead::start(int f, const HitsAhead* same_text) {
     index::SentenceIndex sentence_index(name);
     // Made for overwrite: the walk clears its tables itself, on the worker that walks.
     auto walked = std::make_unique_for_overwrite<Walked>();
-    walked->index = sentence_index.stored(text);
+    walked->index = sentence_index.stored(text, folders_->of(sentence_index.name().view()));
     const bool stored = walked->index.is_open();
     if (!stored && !builds_) return;
     if (stored) walked->modified = walked->index.modified_at_open();

@@ -18,6 +18,7 @@
 #include "index/index_walk.hpp"
 #include "index/signature.hpp"
 #include "search/builds_ahead.hpp"
+#include "search/folder_listings.hpp"
 #include "search/hit_review.hpp"
 #include "search/hits_ahead.hpp"
 #include "search/search_state.hpp"
@@ -59,6 +60,9 @@ public:
     // The rings of the hits made ahead come from rings (which outlives this) and go back to
     // it: the walks of one group after another take the same few.
     void share_rings(HitsAhead::Rings& rings) { shared_rings_ = &rings; }
+    // The folders are looked at as folders saw them, each read once for all the walks ahead
+    // (which the turns check against the folder as it is then).
+    void share_folders(FolderListings& folders) { folders_ = &folders; }
     // A walk made ahead, with the image it walked, which it reads again.
     struct Walked {
         files::File index;
@@ -94,6 +98,8 @@ private:
 
     HitsAhead::Rings rings_;   // before the walks: they give their rings back
     HitsAhead::Rings* shared_rings_ = nullptr;
+    FolderListings own_folders_;
+    FolderListings* folders_ = &own_folders_;
     // Whether a file whose hits were made ahead had few of them, and whether one had many.
     std::atomic<bool> few_hits_{false};
     std::atomic<bool> many_hits_{false};

@@ -149,6 +149,7 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
                      console.marks_words());
     walks.walk_builds_of(builds);
+    walks.share_folders(builds.folders());
     Ahead ahead{builds, walks};
     int at = 0;
     if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);
