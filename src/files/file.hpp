@@ -124,6 +124,9 @@ public:
     // a full disk never leaves a torn record at the end. (Another program appending at that
     // very moment could lose the bytes it wrote then.) Records are at most kBufferSize / 2.
     void keep_records_whole() { whole_records_ = true; }
+    // How many bytes the buffer takes before the next write_stored() of more goes to the file
+    // first: records written together within it reach the file as they would one by one.
+    std::size_t buffer_room() const { return kBufferSize - len_; }
     // From now on until it is closed, each buffer this file fills is written by writer, in
     // order, while the writes go on into another buffer (a few are kept). The file's bytes
     // and the writes that reach it are those it would have written itself; a write that fails

@@ -115,6 +115,7 @@ struct LaterGroups {
     bool marks_words;
     HitsAhead::Rings& rings;
     FolderListings& folders;
+    std::string_view lead;   // what the search writes before each hit
 
     // The walk of group g of listed file f, its hits read through the image that same_text's
     // hits read where the text is the same.
@@ -126,15 +127,17 @@ struct LaterGroups {
                                                   make_hits, marks_words, WalksAhead::RecordName::listed);
         walks->share_rings(rings);
         walks->share_folders(folders);
+        walks->make_hits_after(lead);
         walks->walk_one(f, same_text);
         return walks;
     }
 };
 
 // A cross signature's scan call: its pair of line feeds.
+constexpr std::string_view kCrossScanLead = "\n\n";
 class CrossScanCalls final : public ScanCalls {
 public:
-    std::string_view scan_call() override { return "\n\n"; }
+    std::string_view scan_call() override { return kCrossScanLead; }
 };
 
 // Every cross signature in one listed file, in cross-index order, each one pass. A walk finds up
@@ -240,11 +243,12 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         // A manual search's later groups wait for the reader at every hit: walked at their turn.
         HitsAhead::Rings later_rings;   // before the walks that take from it
         const LaterGroups later{groups, state.review_mode == ReviewMode::automatic, make_hits,
-                                console.marks_words(), later_rings, builds.folders()};
+                                console.marks_words(), later_rings, builds.folders(), kCrossScanLead};
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
         walks.walk_builds_of(builds);
         walks.share_folders(builds.folders());
+        walks.make_hits_after(kCrossScanLead);
         Ahead ahead{builds, walks};
         int at = 0;
         if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);

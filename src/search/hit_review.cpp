@@ -339,25 +339,6 @@ Decision hit_review(Console& console, const Hit& hit, ReviewMode mode, File& not
     return decision;
 }
 
-bool make_hit(const Hit& hit, bool marks_words, char* out, MadeHit& made) {
-    if (hit.record_name.size() > review::kStoredRecordName || hit.position < 0 || hit.sentence.empty()) {
-        return false;
-    }
-    SentenceLines lines;
-    break_lines(hit.sentence, lines);
-    constexpr std::size_t kConsoleMost = 4096;
-    BufferPiece piece(out + MadeHit::kLeadRoom, kConsoleMost);
-    add_plain_hit(piece, hit, lines, marks_words);
-    if (piece.spoilt()) return false;
-    made.console = out;
-    made.console_size = piece.length();
-    char* record = out + MadeHit::kLeadRoom + piece.length();
-    made.record = std::string_view(
-        record, review::stored_reference_record(record, hit.record_name, hit.position, hit.pair.byte));
-    char* entry = record + made.record.size();
-    made.entry = result_entry(lines, std::span<char>(entry, SentenceBuffer::kLimit + 1 + 2 * SentenceLines::kMost));
-    return true;
-}
 
 void show_known(Console& console, std::string_view lead, std::int16_t slot) {
     ConsolePiece piece(console);
@@ -381,14 +362,81 @@ Decision HitPrinter::take(const Hit& hit) {
     return hit_review(console_, hit, state_.review_mode, note_, result_, &at_wait_);
 }
 
+bool make_hit(const Hit& hit, bool marks_words, std::string_view lead, char* console, char* record, char* entry,
+              MadeHit& made) {
+    if (hit.record_name.size() > review::kStoredRecordName || hit.position < 0 || hit.sentence.empty()) {
+        return false;
+    }
+    SentenceLines lines;
+    break_lines(hit.sentence, lines);
+    std::memcpy(console, lead.data(), lead.size());
+    BufferPiece piece(console + lead.size(), kMadeConsoleMost);
+    add_plain_hit(piece, hit, lines, marks_words);
+    if (piece.spoilt()) return false;
+    made.console = console + lead.size();
+    made.console_size = piece.length();
+    made.lead_made = lead.size();
+    made.record = std::string_view(
+        record, review::stored_reference_record(record, hit.record_name, hit.position, hit.pair.byte));
+    static_assert(SentenceBuffer::kLimit + 1 + 2 * SentenceLines::kMost <= kMadeEntryMost);
+    made.entry = result_entry(lines, std::span<char>(entry, kMadeEntryMost));
+    return true;
+}
+
+void HitPrinter::take_run(const MadeRun& run) {
+    // Each stream's bytes of the hits go in at once as far as no buffer is to go out on the
+    // way; a hit whose bytes send one out goes alone, its console bytes, record and entry in
+    // that order: what reaches each stream before any write (and where a failed one ends the
+    // search) is what the hits written one by one leave.
+    std::size_t console_at = 0, record_at = 0, entry_at = 0;
+    std::size_t first = 0, console_bytes = 0, record_bytes = 0, entry_bytes = 0;
+    const auto write_piece = [&](std::size_t end) {
+        console_.write_checked(run.console.substr(console_at, console_bytes));
+        note_.write_stored(run.records.substr(record_at, record_bytes));
+        result_.write_stored(run.entries.substr(entry_at, entry_bytes));
+        console_at += console_bytes;
+        record_at += record_bytes;
+        entry_at += entry_bytes;
+        console_bytes = record_bytes = entry_bytes = 0;
+        first = end;
+    };
+    std::size_t console_room = console_.room_before_output();
+    std::size_t record_room = note_.buffer_room();
+    std::size_t entry_room = result_.buffer_room();
+    for (std::size_t h = 0; h < run.console_sizes.size(); ++h) {
+        const std::size_t console = run.console_sizes[h];
+        const std::size_t record = run.record_sizes[h];
+        const std::size_t entry = run.entry_sizes[h];
+        if (console < console_room && record <= record_room && entry <= entry_room) {
+            console_bytes += console;
+            record_bytes += record;
+            entry_bytes += entry;
+            console_room -= console;
+            record_room -= record;
+            entry_room -= entry;
+            continue;
+        }
+        if (h > first) write_piece(h);
+        console_bytes = console;
+        record_bytes = record;
+        entry_bytes = entry;
+        write_piece(h + 1);
+        console_room = console_.room_before_output();
+        record_room = note_.buffer_room();
+        entry_room = result_.buffer_room();
+    }
+    if (run.console_sizes.size() > first) write_piece(run.console_sizes.size());
+}
+
 Decision HitPrinter::take_made(std::string_view lead, const MadeHit& hit) {
-    if (lead.size() <= MadeHit::kLeadRoom) {
-        char* start = hit.console + MadeHit::kLeadRoom - lead.size();
-        if (!lead.empty()) std::memcpy(start, lead.data(), lead.size());
-        console_.write(std::string_view(start, lead.size() + hit.console_size));
+    if (hit.made_with(lead)) {
+        console_.write(std::string_view(hit.console - lead.size(), lead.size() + hit.console_size));
     } else {
-        console_.write(lead);
-        console_.write(std::string_view(hit.console + MadeHit::kLeadRoom, hit.console_size));
+        // Gathered as hit_review gathers them: in one piece, as far as a piece holds.
+        ConsolePiece piece(console_);
+        piece.add(lead);
+        piece.add(std::string_view(hit.console, hit.console_size));
+        piece.write();
     }
     note_.write_stored(hit.record);
     result_.write_stored(hit.entry);

@@ -27,12 +27,17 @@ void write_wrapped(files::File& stream, std::string_view bytes);
 // wait for its key.
 Decision hit_review(terminal::Console& console, const Hit& hit, ReviewMode mode, files::File& note,
                     files::File& result, std::function<void()>* at_wait = nullptr);
-// The most bytes make_hit makes for one hit.
-inline constexpr std::size_t kMadeHitMost = MadeHit::kLeadRoom + 4096 + review::kStoredRecordMost + 520;
-// Makes into out (kMadeHitMost bytes) what hit_review writes for hit, after its lead, in
-// automatic mode on a console without a text screen whose marks_words() is marks_words. False
-// when the hit's bytes cannot be made so (a record name longer than a stored record takes).
-bool make_hit(const Hit& hit, bool marks_words, char* out, MadeHit& made);
+// The most bytes make_hit makes for one hit, into each of its three places.
+inline constexpr std::size_t kMadeConsoleMost = 4096;
+inline constexpr std::size_t kMadeRecordMost = review::kStoredRecordMost;
+inline constexpr std::size_t kMadeEntryMost = 520;
+// Makes what hit_review writes for hit in automatic mode on a console without a text screen
+// whose marks_words() is marks_words: lead, then the hit's console bytes, into console
+// (lead.size() + kMadeConsoleMost bytes); its reference record into record and its result text
+// entry into entry (kMadeRecordMost and kMadeEntryMost bytes). False when the hit's bytes cannot
+// be made so (a record name longer than a stored record takes).
+bool make_hit(const Hit& hit, bool marks_words, std::string_view lead, char* console, char* record, char* entry,
+              MadeHit& made);
 // A known value: the lead and "known(%d)" with its slot, nothing else.
 void show_known(terminal::Console& console, std::string_view lead, std::int16_t slot);
 // The end of a pass, new to the known sentences: the lead and the two colours on the console,
@@ -46,6 +51,8 @@ public:
         : console_(console), state_(state), note_(note), result_(result) {}
     Decision take(const Hit& hit) override;
     Decision take_made(std::string_view lead, const MadeHit& hit) override;
+    void check_before_write() override { console_.check_before_write(); }
+    void take_run(const MadeRun& run) override;
     void known(std::string_view lead, std::int16_t slot) override;
     void pass_end(std::string_view lead) override;
     // Called once, at the first prompt of a manual review that waits for its key: what the

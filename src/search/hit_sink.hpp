@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "files/file.hpp"
@@ -32,15 +33,32 @@ struct Hit {
     std::string_view lead{};
 };
 
-// The bytes the sink writes for a new sentence, made before its turn: room for the lead, the
-// console bytes after it, the reference record and the result text entry as stored. Made only
-// for the automatic review on a console without a text screen, where the decision is include.
+// The bytes the sink writes for a new sentence, made before its turn: the console bytes, and
+// before them the lead that the search was expected to write for it (lead_made bytes, which the
+// sink writes in one piece with them when the search's lead is those very bytes), the
+// reference record and the result text entry as stored. Made only for the automatic review on
+// a console without a text screen, where the decision is include.
 struct MadeHit {
-    static constexpr std::size_t kLeadRoom = 16;
-    char* console = nullptr;   // kLeadRoom bytes of room, then console_size bytes
+    const char* console = nullptr;   // lead_made bytes before it are the lead made
     std::size_t console_size = 0;
+    std::size_t lead_made = 0;
     std::string_view record{};
     std::string_view entry{};
+    // Whether the lead made is lead.
+    bool made_with(std::string_view lead) const {
+        return lead.size() == lead_made && std::string_view(console - lead_made, lead_made) == lead;
+    }
+};
+
+// New sentences made before their turn, one after another: each stream's bytes of them laid end
+// to end (the console bytes with their leads), and the size of each one's bytes in each.
+struct MadeRun {
+    std::string_view console;
+    std::string_view records;
+    std::string_view entries;
+    std::span<const std::uint16_t> console_sizes;
+    std::span<const std::uint16_t> record_sizes;
+    std::span<const std::uint16_t> entry_sizes;
 };
 
 class HitSink {
@@ -50,6 +68,13 @@ public:
     virtual Decision take(const Hit& hit) = 0;
     // A new sentence whose bytes were made before its turn; returns include.
     virtual Decision take_made(std::string_view lead, const MadeHit& hit) = 0;
+    // The check the sink's console makes before each write (where a pending signal ends the
+    // program): made for each new sentence made before its turn that goes into a run.
+    virtual void check_before_write() = 0;
+    // A run of new sentences made before their turn, each one offered in its order, found new,
+    // made with its lead and checked (check_before_write()). Each is included, as take_made()
+    // would include it with its lead.
+    virtual void take_run(const MadeRun& run) = 0;
     // A value this chain has offered before (a sentence, or the end of a pass), slot the lowest
     // slot of the known sentences that holds it.
     virtual void known(std::string_view lead, std::int16_t slot) = 0;

@@ -24,10 +24,11 @@ std::unique_ptr<HitsAhead::Ring> HitsAhead::Rings::take() {
 
 HitsAhead::HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers,
                      const index::IndexWalk& walk, std::span<const index::Signature> pairs, files::File text,
-                     std::shared_ptr<files::FileImage> image, std::string listed, std::string record_name, bool marks_words)
+                     std::shared_ptr<files::FileImage> image, std::string listed, std::string record_name, bool marks_words,
+                     std::string lead)
     : rings_(rings), ring_(std::move(ring)), workers_(workers), walk_(walk), pairs_(pairs.begin(), pairs.end()),
       text_(std::move(text)), image_(std::move(image)), listed_(std::move(listed)),
-      record_name_(std::move(record_name)), marks_words_(marks_words) {
+      record_name_(std::move(record_name)), marks_words_(marks_words), lead_(std::move(lead)) {
     // A ring used before holds the numbers of its chunks of then.
     for (Chunk& chunk : *ring_) {
         chunk.ready.store(0, std::memory_order_relaxed);
@@ -69,7 +70,9 @@ void HitsAhead::start() {
 
 std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
     std::size_t count = 0;
-    std::size_t used = 0;
+    std::size_t used_console = 0;
+    std::size_t used_record = 0;
+    std::size_t used_entry = 0;
     const std::size_t first = c * kChunkHits;
     const std::size_t end = std::min(first + kChunkHits, slot_starts_.back());
     std::size_t slot = static_cast<std::size_t>(
@@ -89,7 +92,10 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
             ++slot;
             read_from = 0;
         }
-        if (kChunkBytes - used < sizeof(Head) + kMadeHitMost) return count;   // the rest at their turn
+        if (kConsoleArea - used_console < lead_.size() + kMadeConsoleMost || kRecordArea - used_record < kMadeRecordMost ||
+            kEntryArea - used_entry < kMadeEntryMost) {
+            return count;   // the rest at their turn
+        }
         const index::IndexWalk::SlotHit& slot_hit = walk_.hits(slot)[n - slot_starts_[slot]];
         const index::IndexWalk::HitSentence& at = walk_.hit_sentence(slot_hit.sentence);
         Head head;
@@ -113,14 +119,18 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
         if (at.ordinal != 0) {
             const Hit hit{listed_, record_name_, nullptr, at.offset, pairs_[slot], sentence.view(),
                           sentence.ends_at_period};
-            if (make_hit(hit, marks_words_, chunk.bytes.data() + used + sizeof head, made)) {
+            if (make_hit(hit, marks_words_, lead_, chunk.console.data() + used_console,
+                         chunk.records.data() + used_record, chunk.entries.data() + used_entry, made)) {
                 head = {static_cast<std::uint32_t>(made.console_size), static_cast<std::uint32_t>(made.record.size()),
                         static_cast<std::uint32_t>(made.entry.size())};
             }
         }
-        std::memcpy(chunk.bytes.data() + used, &head, sizeof head);
-        used += sizeof head;
-        if (head.console != Head::kNotMade) used += MadeHit::kLeadRoom + head.console + head.record + head.entry;
+        chunk.heads[count] = head;
+        if (head.console != Head::kNotMade) {
+            used_console += lead_.size() + head.console;
+            used_record += head.record;
+            used_entry += head.entry;
+        }
         ++count;
     }
     if (read_from != 0 && end > first) {
@@ -236,23 +246,23 @@ const MadeHit* HitsAhead::next() {
         chunk_hits_ = std::min(kChunkHits, slot_starts_.back() - taken_ * kChunkHits);
         records_ = chunk.count;
         in_chunk_ = 0;
-        read_at_ = 0;
+        read_console_ = read_record_ = read_entry_ = 0;
         ++taken_;
         holding_ = true;
     }
     ++in_chunk_;
     if (in_chunk_ > records_) return nullptr;
     Chunk& chunk = (*ring_)[(taken_ - 1) % kChunks];
-    Head head;
-    std::memcpy(&head, chunk.bytes.data() + read_at_, sizeof head);
-    read_at_ += sizeof head;
+    const Head head = chunk.heads[in_chunk_ - 1];
     if (head.console == Head::kNotMade) return nullptr;
-    char* console = chunk.bytes.data() + read_at_;
-    made_.console = console;
+    made_.console = chunk.console.data() + read_console_ + lead_.size();
+    made_.lead_made = lead_.size();
     made_.console_size = head.console;
-    made_.record = std::string_view(console + MadeHit::kLeadRoom + head.console, head.record);
-    made_.entry = std::string_view(console + MadeHit::kLeadRoom + head.console + head.record, head.entry);
-    read_at_ += MadeHit::kLeadRoom + head.console + head.record + head.entry;
+    made_.record = std::string_view(chunk.records.data() + read_record_, head.record);
+    made_.entry = std::string_view(chunk.entries.data() + read_entry_, head.entry);
+    read_console_ += lead_.size() + head.console;
+    read_record_ += head.record;
+    read_entry_ += head.entry;
     return &made_;
 }
 

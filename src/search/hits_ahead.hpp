@@ -38,20 +38,38 @@ namespace mirdan::search {
 class HitsAhead {
 public:
     static constexpr std::size_t kChunkHits = 128;   // hit sentences a chunk stands for
-    static constexpr std::size_t kChunkBytes = 72 * 1024;
+    // A chunk's bytes lie in three places, each stream's laid end to end, so that the hits of
+    // a chunk that are all new go to each stream as one piece: the console bytes of each hit
+    // with the lead the search writes before it, the reference records, the result entries.
+    // Each holds 128 hits of the common sizes (about 200, 30 and 150 bytes) with room to spare;
+    // the hits after one that finds its place full are made at their turn.
+    static constexpr std::size_t kConsoleArea = 56 * 1024;
+    static constexpr std::size_t kRecordArea = 16 * 1024;
+    static constexpr std::size_t kEntryArea = 48 * 1024;
     static constexpr std::size_t kChunks = 16;
     // How many workers make one file's hits.
     static constexpr std::size_t kMakers = 4;
     // How far a maker goes in a text of PagesBehind::kFrom or more between two givings back of
     // the pages behind it.
     static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
+    // The sizes of a hit's bytes in its chunk (console without the lead), or not made.
+    struct Head {
+        static constexpr std::uint32_t kNotMade = ~std::uint32_t{0};
+        std::uint32_t console = kNotMade;
+        std::uint32_t record = 0;
+        std::uint32_t entry = 0;
+    };
     // Its fields are written once a chunk by its maker, and the main thread waits on ready:
-    // a line of their own, away from the bytes the maker is writing.
+    // a line of their own, away from the bytes the maker is writing. The heads lie apart from
+    // the bytes, several to a cache line.
     struct Chunk {
         alignas(64) std::atomic<std::size_t> ready{0};   // the number of the chunk it holds, plus 1
         std::size_t count = 0;                           // hits made into it, from its first on
         std::exception_ptr failure;                      // carried from the worker, raised at its turn
-        alignas(64) std::array<char, kChunkBytes> bytes;
+        alignas(64) std::array<Head, kChunkHits> heads;
+        alignas(64) std::array<char, kConsoleArea> console;
+        alignas(64) std::array<char, kRecordArea> records;
+        alignas(64) std::array<char, kEntryArea> entries;
     };
     using Ring = std::array<Chunk, kChunks>;
 
@@ -70,12 +88,13 @@ public:
     };
 
     // The hits of walk (of the index of the text text, for pairs), made for the listed name
-    // listed and the record name record_name, the words marked when marks_words; text is read
-    // through its image, which the hits of other walks of the same text may read too. Nothing
-    // is made until start() runs, once the walk is done.
+    // listed and the record name record_name, the words marked when marks_words, each after
+    // lead (what the search is to write before it); text is read through its image, which the
+    // hits of other walks of the same text may read too. Nothing is made until start() runs,
+    // once the walk is done.
     HitsAhead(Rings& rings, std::unique_ptr<Ring> ring, system::Workers& workers, const index::IndexWalk& walk,
               std::span<const index::Signature> pairs, files::File text, std::shared_ptr<files::FileImage> image,
-              std::string listed, std::string record_name, bool marks_words);
+              std::string listed, std::string record_name, bool marks_words, std::string lead);
     // Stops the workers making them and waits for them; the ring goes back.
     ~HitsAhead();
     HitsAhead(const HitsAhead&) = delete;
@@ -108,6 +127,9 @@ public:
     // not fit, one of a text cut short beneath its image). A failure of a worker is raised
     // here. The bytes stay valid until the next call.
     const MadeHit* next();
+    // Whether the next call of next() moves on to another chunk: the bytes of the chunk held
+    // are then given back to the makers.
+    bool at_chunk_end() const { return in_chunk_ == chunk_hits_; }
     bool off() const { return off_; }
 
 private:
@@ -127,13 +149,6 @@ private:
     std::size_t offset_of_hit(std::size_t n) const;
     std::size_t offset_of_last(std::size_t n, std::size_t slot) const;
 
-    struct Head {
-        static constexpr std::uint32_t kNotMade = ~std::uint32_t{0};
-        std::uint32_t console = kNotMade;
-        std::uint32_t record = 0;
-        std::uint32_t entry = 0;
-    };
-
     Rings& rings_;
     std::unique_ptr<Ring> ring_;
     system::Workers& workers_;
@@ -144,6 +159,7 @@ private:
     std::string listed_;
     std::string record_name_;
     bool marks_words_;
+    std::string lead_;
     // Where each slot's hits begin in the run of all of them, and their number at the end:
     // set by prepare() before the walk is handed over, read only after.
     std::vector<std::size_t> slot_starts_;
@@ -167,7 +183,9 @@ private:
     alignas(64) std::size_t next_slot_ = 0;
     std::size_t taken_ = 0;        // chunks taken, the last one being read while holding_
     bool holding_ = false;
-    std::size_t read_at_ = 0;
+    std::size_t read_console_ = 0;
+    std::size_t read_record_ = 0;
+    std::size_t read_entry_ = 0;
     std::size_t in_chunk_ = 0;     // hits of the chunk held handed on
     std::size_t chunk_hits_ = 0;   // hits the chunk held stands for
     std::size_t records_ = 0;      // of which made into it

@@ -1,11 +1,57 @@
 // The passes replayed from the walk's tables, and what is collected when the replay ends.
 #include "search/replay.hpp"
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "index/index_format.hpp"
 
 namespace mirdan::search {
 
 namespace {
+
+// New hits made ahead, one after another in their chunk: their bytes in each stream follow on.
+struct Run {
+    const char* console = nullptr;
+    std::size_t console_size = 0;
+    const char* records = nullptr;
+    std::size_t records_size = 0;
+    const char* entries = nullptr;
+    std::size_t entries_size = 0;
+    std::size_t count = 0;
+    // The first count are set.
+    std::array<std::uint16_t, HitsAhead::kChunkHits> console_sizes;
+    std::array<std::uint16_t, HitsAhead::kChunkHits> record_sizes;
+    std::array<std::uint16_t, HitsAhead::kChunkHits> entry_sizes;
+
+    // Whether hit's bytes follow those of the run (the hits of a chunk do, but for those made
+    // at their turn in between, which end a run).
+    bool follows(const MadeHit& hit, std::size_t lead) const {
+        return count < console_sizes.size() && hit.console - lead == console + console_size &&
+               hit.record.data() == records + records_size && hit.entry.data() == entries + entries_size;
+    }
+    void add(const MadeHit& hit, std::size_t lead) {
+        if (count == 0) {
+            console = hit.console - lead;
+            console_size = records_size = entries_size = 0;
+            records = hit.record.data();
+            entries = hit.entry.data();
+        }
+        console_sizes[count] = static_cast<std::uint16_t>(lead + hit.console_size);
+        record_sizes[count] = static_cast<std::uint16_t>(hit.record.size());
+        entry_sizes[count] = static_cast<std::uint16_t>(hit.entry.size());
+        console_size += console_sizes[count];
+        records_size += hit.record.size();
+        entries_size += hit.entry.size();
+        ++count;
+    }
+    MadeRun made() const {
+        return {std::string_view(console, console_size), std::string_view(records, records_size),
+                std::string_view(entries, entries_size), std::span(console_sizes.data(), count),
+                std::span(record_sizes.data(), count), std::span(entry_sizes.data(), count)};
+    }
+};
 
 // How many hits ahead of the one reviewed the replay asks for its text.
 constexpr std::size_t kPrefetchText = 16;
@@ -90,25 +136,56 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
             walk_.prefetch_text(hits[k].sentence, text);
         }
     }
+    // New hits made ahead one after another, made with the lead the search writes, go to the
+    // sink as one run: it writes each stream's bytes of them at once.
+    Run run;
+    const auto flush = [&] {
+        if (run.count == 0) return;
+        sink_.take_run(run.made());
+        run.count = 0;
+    };
     for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + kPrefetchEntry < hits.size()) walk_.prefetch_hit_sentence(hits[k + kPrefetchEntry].sentence);
         if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
         const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
         const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
+        // The bytes of the run lie in the chunk held: they go before it is given back.
+        if (made && made->at_chunk_end()) flush();
         const MadeHit* made_hit = made ? made->next() : nullptr;
         if (made && made->off()) {
+            flush();
             made = nullptr;
             text = file_.text_bytes();
         }
         for (std::size_t times = 0; times < hits[k].times; ++times) {
             last_hit_ = k;
             ++hits_;
-            if (offer(value, record_name, pair, calls.scan_call(), times == 0 ? made_hit : nullptr) ==
-                Decision::abort) {
+            const std::string_view lead = calls.scan_call();
+            if (times == 0 && made_hit && value >= 0 && made_hit->made_with(lead)) {
+                // As offer() does it, but the sentence joins the run.
+                if (const std::int16_t slot = state_.known.check(value); slot > 0) {
+                    flush();
+                    sink_.known(lead, slot);
+                    continue;
+                }
+                // The check its own write would have made; the run before it is written first.
+                try {
+                    sink_.check_before_write();
+                } catch (...) {
+                    flush();
+                    throw;
+                }
+                if (run.count > 0 && !run.follows(*made_hit, lead.size())) flush();
+                run.add(*made_hit, lead.size());
+                continue;
+            }
+            flush();
+            if (offer(value, record_name, pair, lead, times == 0 ? made_hit : nullptr) == Decision::abort) {
                 return true;
             }
         }
     }
+    flush();
     const std::string_view lead = calls.scan_call();
     walk_.store_markers_to_end(state_.scan, stored_);
     if (offer(index::kEndOffset, record_name, pair, lead) == Decision::abort) return true;

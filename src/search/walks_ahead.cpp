@@ -96,7 +96,7 @@ void WalksAhead::start(int f, const HitsAhead* same_text) {
             if (std::unique_ptr<HitsAhead::Ring> ring = rings().take()) {
                 w->hits = std::make_unique<HitsAhead>(rings(), std::move(ring), workers_, w->walk, pairs_,
                                                       std::move(text), std::move(text_image), std::string(name),
-                                                      std::string(record_name), marks_words_);
+                                                      std::string(record_name), marks_words_, lead_);
                 w->hits->counted_task();
             }
         }

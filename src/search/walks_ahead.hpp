@@ -63,6 +63,10 @@ public:
     // The folders are looked at as folders saw them, each read once for all the walks ahead
     // (which the turns check against the folder as it is then).
     void share_folders(FolderListings& folders) { folders_ = &folders; }
+    // The hits made ahead are made after lead, what the search writes before each of them (its
+    // scan call's): a search that writes those very bytes writes a hit and its lead in one
+    // piece, and hits after hits as one.
+    void make_hits_after(std::string_view lead) { lead_ = lead; }
     // A walk made ahead, with the image it walked, which it reads again.
     struct Walked {
         files::File index;
@@ -93,6 +97,7 @@ private:
     bool make_hits_;
     bool marks_words_;
     RecordName records_;
+    std::string lead_;
     BuildsAhead* builds_ = nullptr;
     HitsAhead::Rings& rings() { return shared_rings_ ? *shared_rings_ : rings_; }
 

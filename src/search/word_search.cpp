@@ -39,13 +39,14 @@ namespace {
 
 // A word's scan call: one pair of line feeds for the signature, one for the scan. The word list
 // keeps the word as it was searched: in capitals from its first scan on.
+constexpr std::string_view kWordScanLead = "\n\n\n\n";
 class WordScanCalls final : public ScanCalls {
 public:
     explicit WordScanCalls(WordEntry& word) : word_(word) {}
     std::string_view scan_call() override {
         if (!upper_cased_) index::upper_case_letters(word_.c_str());
         upper_cased_ = true;
-        return "\n\n\n\n";
+        return kWordScanLead;
     }
 
 private:
@@ -150,6 +151,7 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
                      console.marks_words());
     walks.walk_builds_of(builds);
     walks.share_folders(builds.folders());
+    walks.make_hits_after(kWordScanLead);
     Ahead ahead{builds, walks};
     int at = 0;
     if (state.review_mode == ReviewMode::manual) ahead.reach_at_first_wait(printer, at);

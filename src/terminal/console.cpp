@@ -16,6 +16,11 @@ void ByteConsole::write(std::string_view bytes) {
     if (output_.size() >= kOutputFlushAt) write_full(output_);
 }
 
+void ByteConsole::write_checked(std::string_view bytes) {
+    output_.append(bytes);
+    if (output_.size() >= kOutputFlushAt) write_full(output_);
+}
+
 void ByteConsole::flush() {
     if (output_.empty()) return;
     write_output(output_);

@@ -34,6 +34,15 @@ class Console {
 public:
     virtual ~Console() = default;
     virtual void write(std::string_view bytes) = 0;
+    // The check that write() makes before it buffers its bytes (where a terminal console turns
+    // a pending signal into the program's end), for pieces that are then written together.
+    virtual void check_before_write() {}
+    // Bytes joined from pieces that would each have been written alone, each piece's check
+    // made in its place (check_before_write()): buffered as write() buffers them.
+    virtual void write_checked(std::string_view bytes) { write(bytes); }
+    // How many bytes a write may buffer before the buffered output goes out with it (0: the
+    // next write's does): pieces joined below that go out as they would one by one.
+    virtual std::size_t room_before_output() const { return 0; }
     // One byte, read without Enter and echoed by the program; end of input throws EndOfInput.
     virtual unsigned char read_key() = 0;
     // The same, at a menu that redraw draws again whole: a terminal console calls it when the
@@ -111,6 +120,11 @@ enum class InputMode { key, line };
 class ByteConsole : public Console {
 public:
     void write(std::string_view bytes) override;
+    void check_before_write() override { checkpoint(); }
+    void write_checked(std::string_view bytes) override;
+    std::size_t room_before_output() const override {
+        return output_.size() < kOutputFlushAt ? kOutputFlushAt - output_.size() : 0;
+    }
     unsigned char read_key() override;
     unsigned char read_key(const std::function<void()>& redraw) override;
     std::string read_token(std::size_t max, AnswerKind kind = AnswerKind::other) override;

@@ -276,6 +276,11 @@ void TerminalConsole::write(std::string_view bytes) {
     if (output_is_tty_ && now_ms() - last_write_ms_ >= kGatherMs) flush();
 }
 
+void TerminalConsole::write_checked(std::string_view bytes) {
+    ByteConsole::write_checked(bytes);
+    if (output_is_tty_ && now_ms() - last_write_ms_ >= kGatherMs) flush();
+}
+
 void TerminalConsole::echo_key(unsigned char key) {
     if (!key_is_silent_) ByteConsole::echo_key(key);
 }

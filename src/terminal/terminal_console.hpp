@@ -37,6 +37,7 @@ public:
     // On a terminal output is gathered and written at each read, pause, child program and
     // exit, and at least every 50 ms in between, so a long search shows its progress.
     void write(std::string_view bytes) override;
+    void write_checked(std::string_view bytes) override;
     // Writes what is gathered and waits for what is written behind.
     void flush() override;
     void discard_type_ahead() override;

@@ -55,6 +55,14 @@ public:
         events.push_back(std::string(lead) + "made " + std::string(hit.record));
         return Decision::include;
     }
+    void check_before_write() override {}
+    void take_run(const MadeRun& run) override {
+        std::string_view records = run.records;
+        for (const std::uint16_t size : run.record_sizes) {
+            events.push_back("made in a run " + std::string(records.substr(0, size)));
+            records.remove_prefix(size);
+        }
+    }
 
     std::vector<std::string> events;
 
