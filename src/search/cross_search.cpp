@@ -247,7 +247,6 @@ void cross_search(Console& console, SearchState& state, const index::SignatureMa
         WalksAhead walks(state, streams.result, streams.note, first.view(), builds.workers(), make_hits,
                          console.marks_words(), WalksAhead::RecordName::listed);
         walks.walk_builds_of(builds);
-        walks.share_folders(builds.folders());
         walks.make_hits_after(kCrossScanLead);
         Ahead ahead{builds, walks};
         int at = 0;

@@ -46,8 +46,12 @@ public:
     WalksAhead& operator=(const WalksAhead&) = delete;
 
     // The indexes that builds builds ahead are walked ahead too, each once it is built (on the
-    // worker that built it), for the turns that take them as built.
-    void walk_builds_of(BuildsAhead& builds) { builds_ = &builds; }
+    // worker that built it), for the turns that take them as built; the folders are seen as
+    // the builds see them.
+    void walk_builds_of(BuildsAhead& builds) {
+        builds_ = &builds;
+        folders_ = &builds.folders();
+    }
     // The listed file f is reached: the walks of the files after it, a few ahead, start.
     void reach(int f);
     // The walk of listed file f alone starts (once): a cross search's later group, walked

@@ -150,7 +150,6 @@ void word_search(Console& console, SearchState& state, const index::SignatureMap
     WalksAhead walks(state, streams.result, streams.note, pairs.view(), builds.workers(), make_hits,
                      console.marks_words());
     walks.walk_builds_of(builds);
-    walks.share_folders(builds.folders());
     walks.make_hits_after(kWordScanLead);
     Ahead ahead{builds, walks};
     int at = 0;
