@@ -1,10 +1,10 @@
 // The hits of a listed file made ahead on a worker: the bytes the hit review writes for each hit
-// of a warm automatic search (a word search's, or those of a cross search's first walk: console
-// piece, reference record, result text entry), made from the walk of the file's index made
-// ahead and from an image of its text, while the main thread reviews the files before it. The
-// main thread keeps all that flows from hit to hit (the known check, the ring, the signature
-// map, the words) and only copies out the bytes made ahead for each new hit; a hit not made
-// ahead is made at its turn as ever.
+// of a warm automatic search (a word search's, or those of a cross search's walks made ahead:
+// console piece, reference record, result text entry), made from the walk of the file's index
+// made ahead and from an image of its text, while the main thread reviews the files before it.
+// The main thread keeps all that flows from hit to hit (the known check, the ring, the signature
+// map, the words) and only hands on the bytes made ahead for each new hit, many hits at once; a
+// hit not made ahead is made at its turn as ever.
 //
 // The bytes go into a ring of chunks of a bounded size, each chunk the hits of a fixed run of
 // the file's hit sentences, pass by pass. Several workers fill the chunks and the main thread
