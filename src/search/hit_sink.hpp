@@ -42,6 +42,7 @@ struct MadeHit {
     const char* console = nullptr;   // lead_made bytes before it are the lead made
     std::size_t console_size = 0;
     std::size_t lead_made = 0;
+    std::int32_t value = 0;   // the sentence's offset, the value its pass gives
     std::string_view record{};
     std::string_view entry{};
     // Whether the lead made is lead.

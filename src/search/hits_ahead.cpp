@@ -122,7 +122,7 @@ std::size_t HitsAhead::fill(Chunk& chunk, std::size_t c) {
             if (make_hit(hit, marks_words_, lead_, chunk.console.data() + used_console,
                          chunk.records.data() + used_record, chunk.entries.data() + used_entry, made)) {
                 head = {static_cast<std::uint32_t>(made.console_size), static_cast<std::uint32_t>(made.record.size()),
-                        static_cast<std::uint32_t>(made.entry.size())};
+                        static_cast<std::uint32_t>(made.entry.size()), at.offset};
             }
         }
         chunk.heads[count] = head;
@@ -257,6 +257,7 @@ const MadeHit* HitsAhead::next() {
     if (head.console == Head::kNotMade) return nullptr;
     made_.console = chunk.console.data() + read_console_ + lead_.size();
     made_.lead_made = lead_.size();
+    made_.value = head.value;
     made_.console_size = head.console;
     made_.record = std::string_view(chunk.records.data() + read_record_, head.record);
     made_.entry = std::string_view(chunk.entries.data() + read_entry_, head.entry);

@@ -52,12 +52,15 @@ public:
     // How far a maker goes in a text of PagesBehind::kFrom or more between two givings back of
     // the pages behind it.
     static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
-    // The sizes of a hit's bytes in its chunk (console without the lead), or not made.
+    // The sizes of a hit's bytes in its chunk (console without the lead), or not made, and the
+    // value its pass gives (its sentence's offset): the replay of a hit made ahead reads its
+    // chunk alone, not the walk's tables.
     struct Head {
         static constexpr std::uint32_t kNotMade = ~std::uint32_t{0};
         std::uint32_t console = kNotMade;
         std::uint32_t record = 0;
         std::uint32_t entry = 0;
+        std::int32_t value = 0;
     };
     // Its fields are written once a chunk by its maker, and the main thread waits on ready:
     // a line of their own, away from the bytes the maker is writing. The heads lie apart from

@@ -145,10 +145,6 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
         run.count = 0;
     };
     for (std::size_t k = 0; k < hits.size(); ++k) {
-        if (k + kPrefetchEntry < hits.size()) walk_.prefetch_hit_sentence(hits[k + kPrefetchEntry].sentence);
-        if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
-        const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
-        const std::int32_t value = sentence.ordinal == 0 ? carried : sentence.offset;
         // The bytes of the run lie in the chunk held: they go before it is given back.
         if (made && made->at_chunk_end()) flush();
         const MadeHit* made_hit = made ? made->next() : nullptr;
@@ -156,6 +152,19 @@ bool Replay::pass(std::size_t slot, std::string_view record_name, ScanCalls& cal
             flush();
             made = nullptr;
             text = file_.text_bytes();
+        }
+        // A hit made ahead has its value with its bytes: the walk's tables are read, and asked
+        // for ahead, only where the hits are made here.
+        if (!made) {
+            if (k + kPrefetchEntry < hits.size()) walk_.prefetch_hit_sentence(hits[k + kPrefetchEntry].sentence);
+            if (k + kPrefetchText < hits.size()) walk_.prefetch_text(hits[k + kPrefetchText].sentence, text);
+        }
+        std::int32_t value;
+        if (made_hit) {
+            value = made_hit->value;
+        } else {
+            const index::IndexWalk::HitSentence& sentence = walk_.hit_sentence(hits[k].sentence);
+            value = sentence.ordinal == 0 ? carried : sentence.offset;
         }
         for (std::size_t times = 0; times < hits[k].times; ++times) {
             last_hit_ = k;
