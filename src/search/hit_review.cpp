@@ -375,7 +375,7 @@ bool make_hit(const Hit& hit, bool marks_words, std::string_view lead, char* con
     if (piece.spoilt()) return false;
     made.console = console + lead.size();
     made.console_size = piece.length();
-    made.lead_made = lead.size();
+    made.lead_made = lead;
     made.record = std::string_view(
         record, review::stored_reference_record(record, hit.record_name, hit.position, hit.pair.byte));
     static_assert(SentenceBuffer::kLimit + 1 + 2 * SentenceLines::kMost <= kMadeEntryMost);

@@ -34,21 +34,19 @@ struct Hit {
 };
 
 // The bytes the sink writes for a new sentence, made before its turn: the console bytes, and
-// before them the lead that the search was expected to write for it (lead_made bytes, which the
-// sink writes in one piece with them when the search's lead is those very bytes), the
-// reference record and the result text entry as stored. Made only for the automatic review on
-// a console without a text screen, where the decision is include.
+// before them the lead that the search was expected to write for it (lead_made, whose bytes lie
+// before console too, and which the sink writes in one piece with them when the search's lead
+// is those very bytes), the reference record and the result text entry as stored. Made only for
+// the automatic review on a console without a text screen, where the decision is include.
 struct MadeHit {
-    const char* console = nullptr;   // lead_made bytes before it are the lead made
+    const char* console = nullptr;   // lead_made.size() bytes before it are lead_made's
     std::size_t console_size = 0;
-    std::size_t lead_made = 0;
+    // The lead made, as the maker was given it: told apart without a read of the bytes made.
+    std::string_view lead_made{};
     std::int32_t value = 0;   // the sentence's offset, the value its pass gives
     std::string_view record{};
     std::string_view entry{};
-    // Whether the lead made is lead.
-    bool made_with(std::string_view lead) const {
-        return lead.size() == lead_made && std::string_view(console - lead_made, lead_made) == lead;
-    }
+    bool made_with(std::string_view lead) const { return lead == lead_made; }
 };
 
 // New sentences made before their turn, one after another: each stream's bytes of them laid end

@@ -256,7 +256,7 @@ const MadeHit* HitsAhead::next() {
     const Head head = chunk.heads[in_chunk_ - 1];
     if (head.console == Head::kNotMade) return nullptr;
     made_.console = chunk.console.data() + read_console_ + lead_.size();
-    made_.lead_made = lead_.size();
+    made_.lead_made = lead_;
     made_.value = head.value;
     made_.console_size = head.console;
     made_.record = std::string_view(chunk.records.data() + read_record_, head.record);
