@@ -47,8 +47,9 @@ public:
     static constexpr std::size_t kRecordArea = 16 * 1024;
     static constexpr std::size_t kEntryArea = 48 * 1024;
     static constexpr std::size_t kChunks = 16;
-    // How many workers make one file's hits.
-    static constexpr std::size_t kMakers = 4;
+    // How many workers make one file's hits: with the main thread writing runs, four bound a
+    // search of many hits; six keep it fed (eight gained a little on large texts, lost on small).
+    static constexpr std::size_t kMakers = 6;
     // How far a maker goes in a text of PagesBehind::kFrom or more between two givings back of
     // the pages behind it.
     static constexpr std::size_t kTextReleaseStep = std::size_t{4} << 20;
