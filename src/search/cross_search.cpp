@@ -2,7 +2,6 @@
 // results index while the results are used) looked up in every listed file; appends to "LOOK.AT".
 #include "search/cross_search.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,10 +69,6 @@ struct Group {
         return slot;
     }
     std::span<const index::Signature> view() const { return std::span(pairs.data(), size); }
-    bool operator==(const Group& other) const {
-        return size == other.size && std::equal(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(size),
-                                                other.pairs.begin(), same_pair);
-    }
 };
 
 Group group_from(const index::Signature& first, CrossSignatures after) {
@@ -171,18 +166,17 @@ bool search_listed_file(Console& console, SearchState& state, int f, std::span<c
         console.write("*");
         std::size_t slot = group.slot_of(pair);
         if (slot == group.size) {
-            group = group_from(pair, signatures);
-            const bool first = !replay;
-            // The walk made ahead looked for the group as the cross index gave it then.
+            // The groups begin here as groups_of() found them in the same signatures.
             const std::size_t n = begun++;
-            const bool as_walked = n < later.groups.size() && group == later.groups[n];
+            group = later.groups[n];
+            const bool first = !replay;
             std::unique_ptr<WalksAhead::Walked> taken;
-            if (first && as_walked) {
+            if (first) {
                 taken = ahead.walks.take(f, file.index());
-            } else if (as_walked && later_walks[n]) {
+            } else if (later_walks[n]) {
                 taken = later_walks[n]->take(f, file.index());
             }
-            if (n < later_walks.size()) later_walks[n].reset();
+            later_walks[n].reset();
             const bool made_ahead = static_cast<bool>(taken);
             if (made_ahead) {
                 // The replay of the group before collects from its walk before that goes.
