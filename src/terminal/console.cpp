@@ -12,8 +12,7 @@ using base::is_white_space;
 
 void ByteConsole::write(std::string_view bytes) {
     checkpoint();
-    output_.append(bytes);
-    if (output_.size() >= kOutputFlushAt) write_full(output_);
+    ByteConsole::write_checked(bytes);
 }
 
 void ByteConsole::write_checked(std::string_view bytes) {

@@ -273,11 +273,15 @@ void TerminalConsole::take_terminal_back() { resume_terminal_mode(); }
 
 void TerminalConsole::write(std::string_view bytes) {
     ByteConsole::write(bytes);
-    if (output_is_tty_ && now_ms() - last_write_ms_ >= kGatherMs) flush();
+    flush_if_due();
 }
 
 void TerminalConsole::write_checked(std::string_view bytes) {
     ByteConsole::write_checked(bytes);
+    flush_if_due();
+}
+
+void TerminalConsole::flush_if_due() {
     if (output_is_tty_ && now_ms() - last_write_ms_ >= kGatherMs) flush();
 }
 

@@ -59,6 +59,8 @@ protected:
     void echo_key(unsigned char key) override;
 
 private:
+    // Writes what is gathered when the terminal was last written kGatherMs ago or more.
+    void flush_if_due();
     // The tty's bytes for the key decoder, and the keys and screen of the line editor.
     class Keyboard : public ByteSource, public LineEditorHost {
     public:
